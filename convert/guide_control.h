@@ -1,0 +1,24 @@
+// convert/guide_control.h - the files that bind the guide: credit screen, menus,
+// build batch file and menu link control file.
+#pragma once
+
+#include "convert/run.h"
+
+namespace convert {
+
+/// Phase 3: "CREDIT"; cuts the title, release and last-change fields into `values`.
+void WriteCreditScreen(RunValues& values);
+
+/// Phase 4: "ovcred", two lines per credits page.
+void WriteCreditsMenu(const RunValues& values);
+
+/// Phase 5: "interrup.bat", compiling every source file and linking the guide.
+void WriteBuildBatchFile(const RunValues& values);
+
+/// Phase 6: "inmaster", two lines per section file.
+void WriteInterruptMenu(const RunValues& values);
+
+/// Phase 7: "inter", the menu link control file.
+void WriteLinkControlFile(const RunValues& values);
+
+}  // namespace convert

@@ -1,0 +1,5 @@
+#include "convert/interrupt_list.h"
+
+namespace convert {
+void InterruptListPass(RunValues&) {}
+}  // namespace convert

@@ -1,0 +1,8 @@
+// convert/main.cc - runs the conversion in the current directory; arguments are ignored.
+#include "convert/run.h"
+#include "textfile/platform.h"
+
+int main() {
+  textfile::platform::IgnoreFileSizeSignal();
+  return convert::Run();
+}

@@ -1,0 +1,12 @@
+// convert/reference_charts.h - the two fixed reference pages of the guide.
+#pragma once
+
+namespace convert {
+
+/// Phase 8: "inASCII", the 256 codes of code page 437 in 64 rows of four columns.
+void WriteAsciiChart();
+
+/// Phase 9: "LINES", four boxes drawn with the box characters and their codes.
+void WriteBoxChart();
+
+}  // namespace convert

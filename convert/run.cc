@@ -1,0 +1,96 @@
+// convert/run.cc - the driver: start-up checks, the fixed order of phases, the end.
+#include "convert/run.h"
+
+#include <new>
+
+#include "convert/credits.h"
+#include "convert/guide_control.h"
+#include "convert/interrupt_list.h"
+#include "convert/reference_charts.h"
+#include "textfile/console.h"
+#include "textfile/fatal.h"
+#include "textfile/text_file.h"
+
+namespace convert {
+
+namespace {
+
+constexpr char kBanner[] = "LOOMWRIGHT VERSION 1.0";
+constexpr char kIntroductionFile[] = "INTERRUP.1ST";
+constexpr char kFirstDataFile[] = "INTERRUP.A";
+constexpr char kIntroductionMissing[] = "THE FILE 'INTERRUP.1ST' MUST BE IN THE CURRENT DIRECTORY";
+constexpr char kDataFilesMissing1[] = "YOU MUST HAVE THE FILES INTERRUP.? IN THE CURRENT";
+constexpr char kDataFilesMissing2[] = "DIRECTORY TO RUN THIE PROGRAM";
+
+RunValues last_run_values;
+
+void ShowStartUpStop(bool introduction_missing) {
+  textfile::ClearScreen();
+  textfile::WriteConsoleLine(kBanner);
+  textfile::WriteConsoleLine("");
+  if (introduction_missing) {
+    textfile::WriteConsoleLine(kIntroductionMissing);
+  } else {
+    textfile::WriteConsoleLine(kDataFilesMissing1);
+    textfile::WriteConsoleLine(kDataFilesMissing2);
+    textfile::WriteConsoleLine("");
+  }
+}
+
+void RunPhases(RunValues& values) {
+  using namespace textfile::phase;
+  textfile::SetPhase(kInterruptList);
+  InterruptListPass(values);
+  textfile::SetPhase(kCredits);
+  CreditsPass(values);
+  textfile::SetPhase(kCreditScreen);
+  WriteCreditScreen(values);
+  textfile::SetPhase(kCreditsMenu);
+  WriteCreditsMenu(values);
+  textfile::SetPhase(kBatchFile);
+  WriteBuildBatchFile(values);
+  textfile::SetPhase(kInterruptMenu);
+  WriteInterruptMenu(values);
+  textfile::SetPhase(kLinkControl);
+  WriteLinkControlFile(values);
+  textfile::SetPhase(kAsciiChart);
+  WriteAsciiChart();
+  textfile::SetPhase(kBoxChart);
+  WriteBoxChart();
+}
+
+int Convert(RunValues& values) {
+  textfile::SetPhase(textfile::phase::kStartUp);
+  textfile::ClearScreen();
+  if (!textfile::IsPresent(kIntroductionFile)) {
+    ShowStartUpStop(true);
+    return 0;
+  }
+  if (!textfile::IsPresent(kFirstDataFile)) {
+    ShowStartUpStop(false);
+    return 0;
+  }
+  RunPhases(values);
+  textfile::CloseAll();
+  return 0;
+}
+
+}  // namespace
+
+int Run() {
+  textfile::CloseAllAfterFatal();  // a fresh run starts with every slot free
+  last_run_values = RunValues{};
+  try {
+    try {
+      return Convert(last_run_values);
+    } catch (const std::bad_alloc&) {
+      textfile::Fatal(textfile::ErrorCode::kOutOfStringSpace, textfile::operation::kMemory);
+    }
+  } catch (const textfile::FatalStop& stop) {
+    return textfile::ReportFatal(stop);
+  }
+}
+
+const RunValues& LastRunValues() { return last_run_values; }
+
+}  // namespace convert

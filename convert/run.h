@@ -1,0 +1,35 @@
+// convert/run.h - the run-wide values and the fixed order of the phases.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace convert {
+
+/// One section file: its base name as created ("in21", "in2f3"), the interrupt
+/// number as it stood in the header, and its continuation number (0 for the first).
+struct Section {
+  std::string name;
+  std::string number;
+  std::int64_t continuation = 0;
+};
+
+/// What one phase leaves for later ones; set once, never changed afterwards.
+struct RunValues {
+  std::vector<Section> section_list;     // in order of opening
+  std::string list_heading_line;         // first line of INTERRUP.1ST
+  std::int64_t credits_page_count = 0;   // at least 1 after the credits pass
+  std::string title_field;
+  std::string release_field;
+  std::string last_change_field;
+};
+
+/// Runs the whole conversion in the current directory; returns the exit status
+/// (0, or 255 after the fatal report). Safe to call again in the same process.
+int Run();
+
+/// The values the last Run() left; for tests and the fuzzer.
+const RunValues& LastRunValues();
+
+}  // namespace convert

@@ -1,0 +1,162 @@
+// tests/support/test_support.cc - helpers shared by the unit and end-to-end tests.
+#include "tests/support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "textfile/text_file.h"
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "loomwright-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may leave read-only entries behind; make them removable first.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+CurrentDirectory::CurrentDirectory(const fs::path& dir) : previous_(fs::current_path()) {
+  fs::current_path(dir);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::map<std::string, std::string> ReadTree(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) tree[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return tree;
+}
+
+namespace {
+
+fs::path OutputCapturePath() {
+  char pattern[] = "/tmp/loomwright-stdout-XXXXXX";
+  int fd = mkstemp(pattern);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  return pattern;
+}
+
+ProgramResult WaitAndCollect(pid_t child, const fs::path& capture) {
+  int wait_status = 0;
+  while (waitpid(child, &wait_status, 0) < 0) {
+  }
+  ProgramResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.standard_output = ReadFile(capture);
+  fs::remove(capture);
+  return result;
+}
+
+// In the child: stdin from /dev/null, stdout into the capture file.
+void RedirectStandardStreams(const fs::path& capture) {
+  int in = open("/dev/null", O_RDONLY);
+  int out = open(capture.c_str(), O_WRONLY | O_TRUNC);
+  if (in < 0 || out < 0) _exit(127);
+  dup2(in, 0);
+  dup2(out, 1);
+  close(in);
+  close(out);
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const fs::path& dir) {
+  fs::path capture = OutputCapturePath();
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    RedirectStandardStreams(capture);
+    execl(LOOMWRIGHT_BINARY, "loomwright", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return WaitAndCollect(child, capture);
+}
+
+ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) {
+  fs::path capture = OutputCapturePath();
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    RedirectStandardStreams(capture);
+    _exit(body());
+  }
+  return WaitAndCollect(child, capture);
+}
+
+textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const textfile::FatalStop& stop) {
+    textfile::CloseAllAfterFatal();
+    return stop.code();
+  }
+  ADD_FAILURE() << "expected a fatal stop";
+  return textfile::ErrorCode{0};
+}
+
+std::string Visible(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes) {
+    switch (c) {
+      case '\r': shown += "<CR>"; break;
+      case '\n': shown += "<LF>"; break;
+      case '\t': shown += "<TAB>"; break;
+      default:
+        if (c < 0x20 || c >= 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "<%02X>", c);
+          shown += hex;
+        } else {
+          shown += static_cast<char>(c);
+        }
+    }
+  }
+  return shown;
+}
+
+}  // namespace test_support

@@ -1,0 +1,17 @@
+// textfile/console.h - the screen: console lines and clearing.
+#pragma once
+
+#include <string_view>
+
+namespace textfile {
+
+/// Writes the bytes and CR LF to standard output.
+void WriteConsoleLine(std::string_view bytes);
+
+/// Writes bytes to standard output as they are.
+void WriteConsoleText(std::string_view bytes);
+
+/// ANSI clear and cursor home on a terminal; nothing when output is redirected.
+void ClearScreen();
+
+}  // namespace textfile

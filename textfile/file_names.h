@@ -1,0 +1,18 @@
+// textfile/file_names.h - shaping names by the DOS rules and finding them in the directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace textfile {
+
+/// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|`, "/"
+/// and "\") is error 64, reported at `failing_operation`. Every name is a plain name of the current directory.
+std::string ShapeName(std::string_view name, std::uint16_t failing_operation);
+
+/// The directory entry a shaped name stands for: the entry of exactly that name,
+/// else one equal to it ignoring ASCII letter case, else the shaped name itself.
+std::string ResolveName(const std::string& shaped);
+
+}  // namespace textfile

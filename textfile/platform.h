@@ -1,0 +1,56 @@
+// textfile/platform.h - the only place that talks to the operating system.
+// Every call reports failure through its result; deciding what is fatal is the caller's job.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace textfile::platform {
+
+/// What a directory entry is, as far as the file layer cares.
+enum class EntryKind { kMissing, kRegular, kDirectory, kOther };
+
+struct EntryInfo {
+  EntryKind kind = EntryKind::kMissing;
+  bool owner_writable = false;
+};
+
+/// Follows links; a dangling link or any failure is kMissing.
+EntryInfo Inspect(const std::string& name);
+
+/// True when a directory entry of exactly that name exists, a dangling link included.
+bool EntryExists(const std::string& name);
+
+/// Names in the current directory; false when it cannot be listed.
+bool ListDirectory(std::vector<std::string>& names);
+
+/// File descriptors, or -1 with the errno value in `error`.
+int OpenRead(const std::string& name, int& error);
+int OpenWrite(const std::string& name, int& error);
+
+/// Bytes read (0 at the physical end), or -1 with `error`.
+long Read(int fd, char* buffer, std::size_t size, int& error);
+
+/// Writes all bytes; returns how many reached the file, with `error` set when short.
+std::size_t WriteAll(int fd, const char* bytes, std::size_t size, int& error);
+
+/// Cuts the file to length 0; false with `error` on failure.
+bool TruncateToEmpty(int fd, int& error);
+
+/// False with `error` when the close itself reports a failure.
+bool CloseFd(int fd, int& error);
+
+/// Standard output, unbuffered; errors are ignored since nothing can report them.
+void WriteStandardOutput(const char* bytes, std::size_t size);
+
+bool StandardInputIsTerminal();
+bool StandardOutputIsTerminal();
+
+/// Waits briefly, discards waiting keys, reads one key unechoed, discards again.
+void WaitForKey();
+
+/// A write past the file size limit then fails with EFBIG instead of killing the run.
+void IgnoreFileSizeSignal();
+
+}  // namespace textfile::platform

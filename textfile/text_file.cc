@@ -1,0 +1,316 @@
+// textfile/text_file.cc - numbered file slots with DOS line rules and 512-byte buffers.
+//
+// Reading takes bytes from a slot's buffer and refills it 512 bytes at a time. A
+// byte is "put back" by stepping the position back one; that is always possible
+// because a put-back byte is the one just taken. Ctrl-Z is never taken: meeting
+// it clears the more-data flag, so end of data holds from then on. Writing fills
+// the buffer and flushes it when full and at closing; the first flush of a file
+// cuts it to length 0 before writing, so an existing file is replaced, not merged.
+#include "textfile/text_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "textfile/fatal.h"
+#include "textfile/file_names.h"
+#include "textfile/number_text.h"
+#include "textfile/platform.h"
+
+namespace textfile {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kNul = 0x00;
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kNoByte = -1;
+
+enum class Mode { kFree, kReading, kWriting };
+
+struct FileSlot {
+  Mode mode = Mode::kFree;
+  std::string name;  // the directory entry, after the name rules
+  int fd = -1;
+  std::size_t fill = 0;
+  std::size_t position = 0;
+  bool more_data = false;
+  bool truncate_pending = false;
+  std::array<char, kBufferSize> buffer{};
+};
+
+std::array<FileSlot, kLastFileNumber + 1> slots;
+
+// Bytes that end an ordinary run of a line: everything else is copied as it stands.
+constexpr std::array<bool, 256> kLineSpecial = [] {
+  std::array<bool, 256> special{};
+  special[kCarriageReturn] = special[kLineFeed] = special[kNul] = special[kCtrlZ] = true;
+  return special;
+}();
+
+ErrorCode OpenForReadingError(int error) {
+  switch (error) {
+    case ENOENT: return ErrorCode::kFileNotFound;
+    case ENOTDIR: return ErrorCode::kPathNotFound;
+    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
+    case EMFILE: case ENFILE: return ErrorCode::kTooManyFiles;
+    case EROFS: return ErrorCode::kPermissionDenied;
+    default: return ErrorCode::kDeviceIoError;
+  }
+}
+
+ErrorCode CreateError(int error) {
+  switch (error) {
+    case ENOENT: case ENOTDIR: return ErrorCode::kPathNotFound;
+    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
+    case EMFILE: case ENFILE: case ENOSPC: case EDQUOT: return ErrorCode::kTooManyFiles;
+    case EROFS: return ErrorCode::kPermissionDenied;
+    default: return ErrorCode::kDeviceIoError;
+  }
+}
+
+ErrorCode TransferError(int error) {
+  switch (error) {
+    case ENOSPC: case EDQUOT: case EFBIG: return ErrorCode::kDiskFull;
+    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
+    case EROFS: return ErrorCode::kPermissionDenied;
+    default: return ErrorCode::kDeviceIoError;
+  }
+}
+
+FileSlot& SlotOf(int file_number) {
+  if (file_number < kFirstFileNumber || file_number > kLastFileNumber) {
+    Fatal(ErrorCode::kIllegalFunctionCall, operation::kStringArgument);
+  }
+  return slots[static_cast<std::size_t>(file_number)];
+}
+
+FileSlot& OpenSlot(int file_number, Mode mode, std::uint16_t failing_operation) {
+  FileSlot& slot = SlotOf(file_number);
+  if (slot.mode != mode) Fatal(ErrorCode::kIllegalFunctionCall, failing_operation);
+  return slot;
+}
+
+void Release(FileSlot& slot) {
+  slot.mode = Mode::kFree;
+  slot.fd = -1;
+  slot.fill = 0;
+  slot.position = 0;
+  slot.name.clear();
+}
+
+// The same directory entry must not be open twice.
+bool OpenElsewhere(const std::string& name, Mode mode) {
+  for (const FileSlot& slot : slots) {
+    if (slot.mode != Mode::kFree && slot.name == name && (mode == Mode::kWriting || slot.mode == Mode::kWriting)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A failed flush closes the file at once, without its unwritten bytes.
+std::optional<ErrorCode> TryFlush(FileSlot& slot) {
+  int error = 0;
+  if (slot.truncate_pending) {
+    if (!platform::TruncateToEmpty(slot.fd, error)) {
+      platform::CloseFd(slot.fd, error);
+      Release(slot);
+      return TransferError(error);
+    }
+    slot.truncate_pending = false;
+  }
+  if (slot.fill > 0) {
+    const std::size_t written = platform::WriteAll(slot.fd, slot.buffer.data(), slot.fill, error);
+    if (written < slot.fill) {
+      int ignored = 0;
+      platform::CloseFd(slot.fd, ignored);
+      Release(slot);
+      return TransferError(error);
+    }
+  }
+  slot.fill = 0;
+  return std::nullopt;
+}
+
+void Flush(FileSlot& slot, std::uint16_t failing_operation) {
+  if (const auto failure = TryFlush(slot)) Fatal(*failure, failing_operation);
+}
+
+void Refill(FileSlot& slot, std::uint16_t failing_operation) {
+  int error = 0;
+  const long got = platform::Read(slot.fd, slot.buffer.data(), kBufferSize, error);
+  if (got < 0) Fatal(TransferError(error), failing_operation);
+  slot.fill = static_cast<std::size_t>(got);
+  slot.position = 0;
+}
+
+int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
+  if (!slot.more_data) return kNoByte;
+  if (slot.position == slot.fill) {
+    Refill(slot, failing_operation);
+    if (slot.fill == 0) {
+      slot.more_data = false;
+      return kNoByte;
+    }
+  }
+  const auto byte = static_cast<unsigned char>(slot.buffer[slot.position]);
+  if (byte == kCtrlZ) {
+    slot.more_data = false;
+    return kNoByte;
+  }
+  ++slot.position;
+  return byte;
+}
+
+void PutBack(FileSlot& slot) { --slot.position; }
+
+// Copies the ordinary bytes that wait in the buffer, up to the next byte with a rule.
+void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
+  const char* const start = slot.buffer.data() + slot.position;
+  const char* const end = slot.buffer.data() + slot.fill;
+  const char* stop = start;
+  while (stop < end && !kLineSpecial[static_cast<unsigned char>(*stop)]) ++stop;
+  line.append(start, static_cast<std::size_t>(stop - start));
+  slot.position += static_cast<std::size_t>(stop - start);
+}
+
+}  // namespace
+
+void OpenForReading(int file_number, std::string_view name) {
+  FileSlot& slot = SlotOf(file_number);
+  const std::string entry = ResolveName(ShapeName(name, operation::kOpenForReading));
+  if (slot.mode != Mode::kFree || OpenElsewhere(entry, Mode::kReading)) {
+    Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
+  }
+  int error = 0;
+  const int fd = platform::OpenRead(entry, error);
+  if (fd < 0) Fatal(OpenForReadingError(error), operation::kOpenForReading);
+  slot.mode = Mode::kReading;
+  slot.name = entry;
+  slot.fd = fd;
+  slot.fill = 0;
+  slot.position = 0;
+  slot.more_data = true;
+}
+
+void CreateForWriting(int file_number, std::string_view name) {
+  FileSlot& slot = SlotOf(file_number);
+  const std::string entry = ResolveName(ShapeName(name, operation::kCreateForWriting));
+  if (slot.mode != Mode::kFree || OpenElsewhere(entry, Mode::kWriting)) {
+    Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  }
+  const platform::EntryInfo existing = platform::Inspect(entry);
+  // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
+  // file can be replaced; a directory, device or pipe is refused rather than opened.
+  const bool replaceable = existing.kind == platform::EntryKind::kMissing ||
+                           (existing.kind == platform::EntryKind::kRegular && existing.owner_writable);
+  if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
+  int error = 0;
+  const int fd = platform::OpenWrite(entry, error);
+  if (fd < 0) Fatal(CreateError(error), operation::kCreateForWriting);
+  slot.mode = Mode::kWriting;
+  slot.name = entry;
+  slot.fd = fd;
+  slot.fill = 0;
+  slot.truncate_pending = true;
+}
+
+void ReadLine(int file_number, std::string& line) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
+  line.clear();
+  int byte = TakeByte(slot, operation::kReadLine);
+  if (byte == kNoByte) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
+  for (;;) {
+    switch (byte) {
+      case kNoByte:
+        return;
+      case kCarriageReturn: {
+        const int next = TakeByte(slot, operation::kReadLine);
+        if (next != kNoByte && next != kLineFeed) PutBack(slot);
+        return;
+      }
+      case kLineFeed: {
+        line += '\n';
+        // A CR straight after a kept LF stays in the line too.
+        const int next = TakeByte(slot, operation::kReadLine);
+        if (next == kCarriageReturn) {
+          line += '\r';
+        } else if (next != kNoByte) {
+          PutBack(slot);
+        }
+        break;
+      }
+      case kNul:
+        break;
+      default:
+        line += static_cast<char>(byte);
+    }
+    AppendOrdinaryRun(slot, line);
+    byte = TakeByte(slot, operation::kReadLine);
+  }
+}
+
+bool AtEndOfFile(int file_number) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kEndOfFileTest);
+  if (TakeByte(slot, operation::kEndOfFileTest) == kNoByte) return true;
+  PutBack(slot);
+  return false;
+}
+
+void WriteText(int file_number, std::string_view bytes) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kWriting, operation::kWrite);
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(kBufferSize - slot.fill, bytes.size());
+    std::memcpy(slot.buffer.data() + slot.fill, bytes.data(), count);
+    slot.fill += count;
+    bytes.remove_prefix(count);
+    if (slot.fill == kBufferSize) Flush(slot, operation::kWrite);
+  }
+}
+
+void WriteLine(int file_number, std::string_view bytes) {
+  WriteText(file_number, bytes);
+  WriteText(file_number, kLineEnd);
+}
+
+void WriteNumericText(int file_number, std::int64_t number, bool end_line) {
+  WriteText(file_number, NumericText(number));
+  if (end_line) WriteText(file_number, kLineEnd);
+}
+
+void Close(int file_number) {
+  FileSlot& slot = SlotOf(file_number);
+  if (slot.mode == Mode::kFree) return;
+  if (slot.mode == Mode::kWriting) Flush(slot, operation::kClose);
+  int error = 0;
+  const bool closed = platform::CloseFd(slot.fd, error);
+  Release(slot);
+  if (!closed) Fatal(TransferError(error), operation::kClose);
+}
+
+void CloseAll() {
+  for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) Close(number);
+}
+
+void CloseAllAfterFatal() {
+  for (FileSlot& slot : slots) {
+    if (slot.mode == Mode::kFree) continue;
+    if (slot.mode == Mode::kWriting && TryFlush(slot)) continue;  // closed by the failed flush
+    int ignored = 0;
+    platform::CloseFd(slot.fd, ignored);
+    Release(slot);
+  }
+}
+
+bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
+
+bool IsPresent(std::string_view name) {
+  const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
+  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
+}
+
+}  // namespace textfile

@@ -1,0 +1,51 @@
+// textfile/text_file.h - numbered file slots with DOS line rules and 512-byte buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace textfile {
+
+inline constexpr int kFirstFileNumber = 1;
+inline constexpr int kLastFileNumber = 255;
+inline constexpr std::size_t kBufferSize = 512;
+
+/// Opens an existing file for reading; a missing file is error 53.
+void OpenForReading(int file_number, std::string_view name);
+
+/// Opens or creates a file for writing. Its old contents go at the first flush,
+/// at the latest when it is closed, so it ends up holding exactly what was written.
+void CreateForWriting(int file_number, std::string_view name);
+
+/// Reads the next line, without its line end, into `line` (reusing its storage).
+/// A read at end of data is error 62.
+void ReadLine(int file_number, std::string& line);
+
+/// True when the next read would find end of data; never uses up a byte.
+bool AtEndOfFile(int file_number);
+
+/// Appends the bytes unchanged; WriteLine adds CR LF.
+void WriteText(int file_number, std::string_view bytes);
+void WriteLine(int file_number, std::string_view bytes);
+
+/// Appends the numeric text of `number` (sign position, digits, one blank),
+/// followed by CR LF when `end_line` is set.
+void WriteNumericText(int file_number, std::int64_t number, bool end_line);
+
+/// Closes the file if it is open (flushing a file open for writing); a free number is passed over.
+void Close(int file_number);
+void CloseAll();
+
+/// Closes every file after a fatal error: flushes what it can and reports nothing more.
+void CloseAllAfterFatal();
+
+/// True when `file_number` is open; for tests and checks.
+bool IsOpen(int file_number);
+
+/// True when the current directory holds a regular file of that name (after the
+/// name rules); any failure of the search is false. A refused name is error 64.
+bool IsPresent(std::string_view name);
+
+}  // namespace textfile
