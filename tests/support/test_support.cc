@@ -139,6 +139,34 @@ textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
   return textfile::ErrorCode{0};
 }
 
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return {};
+  std::size_t offset = 0;
+  while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset]) ++offset;
+  const std::size_t from = offset < 40 ? 0 : offset - 40;
+  return "first difference at offset " + std::to_string(offset) + " (expected " +
+         std::to_string(expected.size()) + " bytes, got " + std::to_string(actual.size()) +
+         ")\n  expected: ..." + Visible(expected.substr(from, 100)) + "\n  actual:   ..." +
+         Visible(actual.substr(from, 100));
+}
+
+std::string FirstDifference(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& actual) {
+  std::string report;
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) {
+      report += name + ": missing\n";
+    } else if (const std::string difference = FirstDifference(bytes, found->second); !difference.empty()) {
+      report += name + ": " + difference + "\n";
+    }
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (expected.count(name) == 0) report += name + ": not expected (" + std::to_string(bytes.size()) + " bytes)\n";
+  }
+  return report;
+}
+
 std::string Visible(const std::string& bytes) {
   std::string shown;
   for (unsigned char c : bytes) {

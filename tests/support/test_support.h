@@ -58,6 +58,14 @@ ProgramResult RunInChild(const std::filesystem::path& dir, const std::function<i
 /// test when it returns normally.
 textfile::ErrorCode FatalCodeOf(const std::function<void()>& body);
 
+/// Empty when both trees hold the same names and bytes; otherwise the first
+/// difference, short enough to read (names, offset, the bytes around it).
+std::string FirstDifference(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& actual);
+
+/// Empty when equal; otherwise the offset and the bytes around the first difference.
+std::string FirstDifference(const std::string& expected, const std::string& actual);
+
 /// Bytes with CR, LF, tab and control bytes made visible, for failure messages.
 std::string Visible(const std::string& bytes);
 

@@ -1,0 +1,68 @@
+// convert/entry_body.cc - an entry's body lines: bold labels and the split into parts.
+#include "convert/entry_body.h"
+
+#include <array>
+
+#include "textfile/number_text.h"
+#include "textfile/strings.h"
+#include "textfile/text_file.h"
+
+namespace convert {
+
+namespace {
+
+// Tested in this order, and only at the very first character of a line: "Note:"
+// comes before "Notes:", which it cannot match since its fifth character differs.
+constexpr std::array<std::string_view, 10> kHighlightedLabels = {
+    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:",
+    "Program:", "Range:", "Index:", "BUG:", "Warning:",
+};
+
+constexpr std::string_view kBoldMark = "^B";
+constexpr std::string_view kShortLinePrefix = "!short ";
+constexpr std::string_view kPartMarkerOpen = " (Part";
+constexpr std::string_view kPartMarkerClose = ")";
+
+std::string_view LeadingLabel(std::string_view line) {
+  for (std::string_view label : kHighlightedLabels) {
+    if (textfile::BeginsWith(line, label)) return label;
+  }
+  return {};
+}
+
+}  // namespace
+
+void StartEntry(EntryState& entry, std::string_view title) {
+  entry.title.assign(title);
+  entry.part_number = 1;
+  entry.part_length = 0;
+}
+
+int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
+  int short_lines = 0;
+  // The limit is tested on the line as read; the part grows by the line as written.
+  if (entry.part_length + static_cast<std::int64_t>(line.size()) >= kPartLimit) {
+    ++entry.part_number;
+    textfile::WriteText(file_number, kShortLinePrefix);
+    textfile::WriteText(file_number, entry.title);
+    textfile::WriteText(file_number, kPartMarkerOpen);
+    textfile::WriteText(file_number, textfile::ShortNumericText(entry.part_number));
+    textfile::WriteLine(file_number, kPartMarkerClose);
+    entry.part_length = 0;
+    short_lines = 1;
+  }
+  std::size_t written = line.size();
+  const std::string_view label = LeadingLabel(line);
+  if (!label.empty()) {
+    textfile::WriteText(file_number, kBoldMark);
+    textfile::WriteText(file_number, label);
+    textfile::WriteText(file_number, kBoldMark);
+    line.remove_prefix(label.size());
+    written += 2 * kBoldMark.size();
+  }
+  textfile::WriteLine(file_number, line);
+  entry.part_length += static_cast<std::int64_t>(written);
+  return short_lines;
+}
+
+}  // namespace convert
