@@ -3,7 +3,8 @@
 // A case directory holds input/ (the files the run starts with), expected/ (every
 // file the run creates or changes), stdout (the exact screen bytes) and status.
 // After the run the directory must hold exactly the input files, unchanged unless
-// expected/ names them, and the expected files.
+// expected/ names them, and the expected files. A second argument names another
+// input directory, so the bundled sample list is checked where it stands.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -46,12 +47,12 @@ bool SameBytes(const std::string& what, const std::string& expected, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: golden_runner CASE_DIR\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: golden_runner CASE_DIR [INPUT_DIR]\n";
     return 2;
   }
   const fs::path case_dir = argv[1];
-  const auto input = TreeOrEmpty(case_dir / "input");
+  const auto input = TreeOrEmpty(argc == 3 ? fs::path(argv[2]) : case_dir / "input");
   auto wanted = input;
   for (const auto& [name, bytes] : TreeOrEmpty(case_dir / "expected")) wanted[name] = bytes;
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds loomwright, converts the bundled sample list in ./scratch and shows what it wrote.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target loomwright >/dev/null
+
+rm -rf scratch
+cp -r examples/sample-list scratch
+echo "== screen"
+status=0
+(cd scratch && ../build/release/loomwright) || status=$?
+echo "== exit status $status; files in scratch/"
+ls -l scratch
+echo "== scratch/INTERRUP.BAT"
+cat scratch/INTERRUP.BAT
+echo "== scratch/IN00"
+cat scratch/IN00
