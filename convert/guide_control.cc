@@ -1,9 +1,196 @@
+// convert/guide_control.cc - the files that bind the guide: credit screen, menus,
+// build batch file and menu link control file.
+//
+// Each writer closes every file first and writes its one file through file number
+// 1, which stays open until the next phase closes it. The credit screen cuts the
+// title, release and last-change fields from the list heading line; the link
+// control file writes them again in the same two lines.
 #include "convert/guide_control.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textfile/number_text.h"
+#include "textfile/strings.h"
+#include "textfile/text_file.h"
+
 namespace convert {
-void WriteCreditScreen(RunValues&) {}
-void WriteCreditsMenu(const RunValues&) {}
-void WriteBuildBatchFile(const RunValues&) {}
-void WriteInterruptMenu(const RunValues&) {}
-void WriteLinkControlFile(const RunValues&) {}
+
+namespace {
+
+constexpr int kControlFile = 1;
+
+// The fields cut from the list heading line.
+constexpr std::int64_t kTitleLength = 15;
+constexpr std::string_view kReleaseMark = "R";
+constexpr std::int64_t kReleaseLength = 10;
+constexpr std::string_view kLastChangeMark = "Last";
+
+// Credit lines; the credit screen and the link control file share these.
+constexpr std::string_view kTitleIndent = "                        ";  // 24 blanks
+constexpr std::string_view kReleaseIndent = "        ";                // 8 blanks
+constexpr std::string_view kReleaseGap = "  ";
+constexpr std::string_view kCompiledBy = "Interrupt List compiled by ^bOrens^b";
+constexpr std::string_view kFormattedByLine = "                Norton Guide Formatting done by";
+
+// Credit screen "CREDIT".
+constexpr std::string_view kCreditScreenName = "CREDIT";
+constexpr std::string_view kCreditScreenCompiledIndent = "                ";  // 16 blanks
+constexpr std::string_view kCreditScreenFormatterLine = "                       ^b^rTomas Ferrold^r^b";
+constexpr std::string_view kCreditScreenCompanyLine = "                   ^b^rKelmworth Data Services^r^b";
+
+// Credits menu "ovcred".
+constexpr std::string_view kCreditsMenuName = "ovcred";
+constexpr std::string_view kCreditsShortLine = "!short Orens Credit List - Part";
+constexpr std::string_view kCreditsLinkStart = "!file:ovcred";
+constexpr std::string_view kObjectExtension = ".ngo";
+
+// Build batch file "interrup.bat".
+constexpr std::string_view kBatchFileName = "interrup.bat";
+constexpr std::string_view kCompileCommand = "ngc ";
+constexpr std::string_view kCompilePageCommand = "ngc ovcred";
+constexpr std::string_view kFixedBatchLines[] = {
+    "NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER",
+};
+
+// Interrupt menu "inmaster".
+constexpr std::string_view kInterruptMenuName = "inmaster";
+constexpr std::string_view kInterruptShortLine = "!short: INT ";
+constexpr std::string_view kPartOpen = " (Part";
+constexpr std::string_view kPartClose = ")";
+constexpr std::string_view kSectionLinkStart = "!file:";
+
+// Menu link control file "inter".
+constexpr std::string_view kLinkControlName = "inter";
+constexpr std::string_view kGuideNameLine = "!name: Interrupt List";
+constexpr std::string_view kCreditsDirective = "!credits:";
+constexpr std::string_view kLinkCompiledIndent = "                   ";  // 19 blanks
+constexpr std::string_view kLinkFormatterLine =
+    "            ^b^rTomas Ferrold - Kelmworth Data Services^r^b";
+constexpr std::string_view kMenuDirective = "!menu  ";
+constexpr std::string_view kMenuEntryIndent = "       ";  // 7 blanks
+// Labels are filled out to this width, so every object file name starts in column 42.
+constexpr std::size_t kMenuLabelWidth = 34;
+
+struct MenuEntry {
+  std::string_view label;
+  std::string_view object_file;
+};
+
+constexpr std::string_view kInterruptsMenuTitle = "Interrupts";
+constexpr MenuEntry kInterruptsMenu[] = {{"Interrupts", "inmaster.ngo"}};
+constexpr std::string_view kTablesMenuTitle = "Tables";
+constexpr MenuEntry kTablesMenu[] = {
+    {"ASCII Chart", "inascii.ngo"},
+    {"Box Characters", "lines.ngo"},
+    {"NG Credits", "credit.ngo"},
+    {"OV Credits", "ovcred.ngo"},
+};
+
+void CreateControlFile(std::string_view name) {
+  textfile::CloseAll();
+  textfile::CreateForWriting(kControlFile, name);
+}
+
+void WriteJoinedLine(std::string_view first, std::string_view second) {
+  textfile::WriteText(kControlFile, first);
+  textfile::WriteLine(kControlFile, second);
+}
+
+// The two credit lines built from the list heading line.
+void WriteHeadingCredits(const RunValues& values) {
+  WriteJoinedLine(kTitleIndent, values.title_field);
+  textfile::WriteText(kControlFile, kReleaseIndent);
+  textfile::WriteText(kControlFile, values.release_field);
+  textfile::WriteText(kControlFile, kReleaseGap);
+  textfile::WriteLine(kControlFile, values.last_change_field);
+}
+
+// A heading line without the mark gives an empty field instead of ending the run.
+std::string FieldFrom(std::string_view heading, std::string_view mark, std::int64_t length) {
+  const std::int64_t at = textfile::Find(heading, mark);
+  if (at == 0) return {};
+  return textfile::MiddlePart(heading, at, length);
+}
+
+void WriteMenu(std::string_view title, std::span<const MenuEntry> entries) {
+  WriteJoinedLine(kMenuDirective, title);
+  for (const MenuEntry& entry : entries) {
+    std::string line(kMenuEntryIndent);
+    line += entry.label;
+    line.resize(kMenuEntryIndent.size() + kMenuLabelWidth, ' ');
+    line += entry.object_file;
+    textfile::WriteLine(kControlFile, line);
+  }
+}
+
+}  // namespace
+
+void WriteCreditScreen(RunValues& values) {
+  CreateControlFile(kCreditScreenName);
+  const std::string& heading = values.list_heading_line;
+  values.title_field = textfile::LeftPart(heading, kTitleLength);
+  values.release_field = FieldFrom(heading, kReleaseMark, kReleaseLength);
+  // The count covers the whole rest of the line, however long it is.
+  values.last_change_field = FieldFrom(heading, kLastChangeMark, static_cast<std::int64_t>(heading.size()));
+
+  WriteHeadingCredits(values);
+  WriteJoinedLine(kCreditScreenCompiledIndent, kCompiledBy);
+  textfile::WriteLine(kControlFile, kFormattedByLine);
+  textfile::WriteLine(kControlFile, kCreditScreenFormatterLine);
+  textfile::WriteLine(kControlFile, kCreditScreenCompanyLine);
+}
+
+void WriteCreditsMenu(const RunValues& values) {
+  CreateControlFile(kCreditsMenuName);
+  for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
+    textfile::WriteText(kControlFile, kCreditsShortLine);
+    textfile::WriteNumericText(kControlFile, page, true);
+    textfile::WriteText(kControlFile, kCreditsLinkStart);
+    WriteJoinedLine(textfile::TrimmedDigits(page), kObjectExtension);
+  }
+}
+
+void WriteBuildBatchFile(const RunValues& values) {
+  CreateControlFile(kBatchFileName);
+  for (const Section& section : values.section_list) WriteJoinedLine(kCompileCommand, section.name);
+  for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
+    WriteJoinedLine(kCompilePageCommand, textfile::TrimmedDigits(page));
+  }
+  for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFile, line);
+}
+
+void WriteInterruptMenu(const RunValues& values) {
+  CreateControlFile(kInterruptMenuName);
+  for (const Section& section : values.section_list) {
+    textfile::WriteText(kControlFile, kInterruptShortLine);
+    textfile::WriteText(kControlFile, textfile::UpperCase(section.number));
+    // The first section of a number is part 1 and shows no part; continuation n is part n + 1.
+    if (section.continuation > 0) {
+      textfile::WriteText(kControlFile, kPartOpen);
+      textfile::WriteNumericText(kControlFile, section.continuation + 1, false);
+      textfile::WriteText(kControlFile, kPartClose);
+    }
+    textfile::WriteLine(kControlFile, "");
+    textfile::WriteText(kControlFile, kSectionLinkStart);
+    WriteJoinedLine(section.name, kObjectExtension);
+  }
+}
+
+void WriteLinkControlFile(const RunValues& values) {
+  CreateControlFile(kLinkControlName);
+  textfile::WriteLine(kControlFile, kGuideNameLine);
+  textfile::WriteLine(kControlFile, kCreditsDirective);
+  WriteHeadingCredits(values);
+  WriteJoinedLine(kLinkCompiledIndent, kCompiledBy);
+  textfile::WriteLine(kControlFile, kFormattedByLine);
+  textfile::WriteLine(kControlFile, kLinkFormatterLine);
+  textfile::WriteLine(kControlFile, "");
+  WriteMenu(kInterruptsMenuTitle, kInterruptsMenu);
+  WriteMenu(kTablesMenuTitle, kTablesMenu);
+}
+
 }  // namespace convert

@@ -1,5 +1,8 @@
 // convert/guide_control.h - the files that bind the guide: credit screen, menus,
 // build batch file and menu link control file.
+//
+// Each phase closes every open file first and writes its one file through file
+// number 1, leaving it open for the next phase's close.
 #pragma once
 
 #include "convert/run.h"
@@ -7,6 +10,7 @@
 namespace convert {
 
 /// Phase 3: "CREDIT"; cuts the title, release and last-change fields into `values`.
+/// A heading line without "R" or without "Last" leaves that field empty.
 void WriteCreditScreen(RunValues& values);
 
 /// Phase 4: "ovcred", two lines per credits page.
@@ -18,7 +22,7 @@ void WriteBuildBatchFile(const RunValues& values);
 /// Phase 6: "inmaster", two lines per section file.
 void WriteInterruptMenu(const RunValues& values);
 
-/// Phase 7: "inter", the menu link control file.
+/// Phase 7: "inter", the menu link control file, with the fields the credit screen cut.
 void WriteLinkControlFile(const RunValues& values);
 
 }  // namespace convert
