@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "textfile/strings.h"
 
 #include "tests/support/test_support.h"
 
@@ -48,6 +53,63 @@ TEST(Driver, LeavesTheSectionListAndCountsForLaterPhases) {
                : 1;
   });
   EXPECT_EQ(0, child.status);
+}
+
+std::set<std::string> UpperCaseLines(const std::string& bytes, const std::string& prefix) {
+  std::set<std::string> rest;
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(prefix, 0) == 0) rest.insert(textfile::UpperCase(line.substr(prefix.size())));
+  }
+  return rest;
+}
+
+// DOS names ignore letter case: "NGC CREDIT" compiles CREDIT, "!file:in2F.ngo" opens IN2F.NGO.
+void ExpectTheGuideCanBeBuilt(const std::filesystem::path& dir) {
+  const auto files = test_support::ReadTree(dir);
+  const std::string batch = files.at("INTERRUP.BAT");
+  std::set<std::string> compiled = UpperCaseLines(batch, "ngc ");
+  compiled.merge(UpperCaseLines(batch, "NGC "));
+  for (const std::string& source : compiled) EXPECT_EQ(1u, files.count(source)) << source;
+  for (const std::string& control : UpperCaseLines(batch, "ngml ")) EXPECT_EQ(1u, files.count(control)) << control;
+
+  std::set<std::string> opened = UpperCaseLines(files.at("INMASTER"), "!file:");
+  opened.merge(UpperCaseLines(files.at("OVCRED"), "!file:"));
+  // Menu entries of the link control file: 7 blanks, a label, the object file name.
+  for (const std::string& line : UpperCaseLines(files.at("INTER"), "       ")) {
+    const std::string last_word = line.substr(line.find_last_of(' ') + 1);
+    if (last_word.find(".NGO") != std::string::npos) opened.insert(last_word);
+  }
+  EXPECT_EQ(1u, opened.count("INMASTER.NGO"));
+  EXPECT_FALSE(opened.empty());
+  for (const std::string& object : opened) {
+    ASSERT_GT(object.size(), 4u);
+    EXPECT_EQ(".NGO", object.substr(object.size() - 4)) << object;
+    EXPECT_EQ(1u, compiled.count(object.substr(0, object.size() - 4))) << object;
+  }
+}
+
+TEST(Driver, WritesEveryFileThatTheBatchFileAndMenusName) {
+  test_support::TempDir sample;
+  std::filesystem::copy(kSampleList, sample.path());
+  ASSERT_EQ(0, test_support::RunProgram(sample.path()).status);
+  ExpectTheGuideCanBeBuilt(sample.path());
+
+  // Continuations, a number that comes back, and credits over several pages.
+  test_support::TempDir larger;
+  std::string list = "--------C-00----\r\nINT 00\r\n";
+  for (int i = 0; i < 450; ++i) list += "--------D-21----\r\nINT 21 - ENTRY\r\n\tbody\r\n";
+  list += "--------D-2f----\r\nINT 2F\r\n--------D-21----\r\nINT 21 - AGAIN\r\n--------!---\r\n";
+  test_support::WriteFile(larger.path() / "INTERRUP.A", list);
+  std::string introduction = "Interrupt List Release 2 Last change\r\n--------!---COPYRIGHT\r\n";
+  for (int i = 0; i < 40; ++i) introduction += std::string(1000, 'c') + "\r\n";
+  test_support::WriteFile(larger.path() / "INTERRUP.1ST", introduction);
+  const auto result = test_support::RunProgram(larger.path());
+  ASSERT_EQ(0, result.status);
+  EXPECT_EQ("in00\r\nin21\r\nin211\r\nin212\r\nin2f\r\nin213\r\novcredA\r\novcredB\r\novcredC\r\novcredD\r\n",
+            result.standard_output);
+  ExpectTheGuideCanBeBuilt(larger.path());
 }
 
 }  // namespace

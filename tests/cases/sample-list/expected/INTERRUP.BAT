@@ -1,0 +1,14 @@
+ngc in00
+ngc in01
+ngc in03
+ngc in10
+ngc in16
+ngc in21
+ngc in2F
+ngc ovcred1
+NGC ovcred
+NGC inmaster
+NGC inASCII
+NGC LINES
+NGC CREDIT
+ngml INTER
