@@ -23,9 +23,17 @@ constexpr std::string_view kShortLinePrefix = "!short ";
 constexpr std::string_view kPartMarkerOpen = " (Part";
 constexpr std::string_view kPartMarkerClose = ")";
 
+// Most body lines begin with a tab: one byte test settles them.
+constexpr std::array<bool, 256> kLabelInitial = [] {
+  std::array<bool, 256> initial{};
+  for (std::string_view label : kHighlightedLabels) initial[static_cast<unsigned char>(label[0])] = true;
+  return initial;
+}();
+
 std::string_view LeadingLabel(std::string_view line) {
+  if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return {};
   for (std::string_view label : kHighlightedLabels) {
-    if (textfile::BeginsWith(line, label)) return label;
+    if (line.starts_with(label)) return label;
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include "convert/reference_charts.h"
 #include "textfile/console.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/text_file.h"
 
 namespace convert {
@@ -78,7 +79,9 @@ int Convert(RunValues& values) {
 }  // namespace
 
 int Run() {
-  textfile::CloseAllAfterFatal();  // a fresh run starts with every slot free
+  // A fresh run starts with every slot free and looks at the directory anew.
+  textfile::CloseAllAfterFatal();
+  textfile::ForgetDirectoryIndex();
   last_run_values = RunValues{};
   try {
     try {

@@ -1,1 +1,518 @@
+// tests/text_file_test.cc - file slots: the line reader, the writer, opening rules, presence, disk full.
+#include "textfile/text_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+#include "textfile/fatal.h"
+#include "textfile/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test_support::FatalCodeOf;
+using test_support::Visible;
+using textfile::ErrorCode;
+
+constexpr std::size_t kTooManyLines = 1000;
+
+// Reads every line through slot 1, asking the end-of-file test twice before each
+// read (it must not use up a byte); a read once it says true must be error 62.
+std::vector<std::string> ReadAllLines(const std::string& bytes) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "INPUT", bytes);
+  test_support::CurrentDirectory here(dir.path());
+  std::vector<std::string> lines;
+  try {
+    textfile::OpenForReading(1, "input");
+    std::string line;
+    while (!textfile::AtEndOfFile(1)) {
+      EXPECT_FALSE(textfile::AtEndOfFile(1));
+      textfile::ReadLine(1, line);
+      lines.push_back(line);
+      if (lines.size() == kTooManyLines) {
+        ADD_FAILURE() << "the end of the data is never found";
+        break;
+      }
+    }
+    EXPECT_TRUE(textfile::AtEndOfFile(1));
+  } catch (const textfile::FatalStop& stop) {
+    textfile::CloseAllAfterFatal();
+    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
+    return lines;
+  }
+  EXPECT_EQ(ErrorCode::kInputPastEndOfFile, FatalCodeOf([] {
+              std::string line;
+              textfile::ReadLine(1, line);
+            }));
+  textfile::CloseAll();
+  return lines;
+}
+
+std::string VisibleLines(const std::vector<std::string>& lines) {
+  std::string shown;
+  for (const std::string& line : lines) shown += "[" + Visible(line) + "]";
+  return shown;
+}
+
+TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
+  const std::string x511(511, 'x');
+  const std::string x510(510, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // the end-of-file test is false before each, true after the last
+  };
+  const Case cases[] = {
+      {"CR LF lines", "a\r\nb\r\n", {"a", "b"}},
+      {"last line without a line end", "a\r\nlast", {"a", "last"}},
+      {"file ends in CR alone", "a\r\nb\r", {"a", "b"}},
+      {"CR CR gives an empty line", "a\r\rb\r\n", {"a", "", "b"}},
+      {"CR LF alone is one empty line", "\r\n", {""}},
+      {"two empty lines", "\r\n\r\n", {"", ""}},
+      {"LF without CR stays in the line", "a\nb\r\n", {"a\nb"}},
+      {"LF CR pair stays in the line", "a\n\rb\r\n", {"a\n\rb"}},
+      {"LF CR LF stays in the line", "a\n\r\nb\r\n", {"a\n\r\nb"}},
+      {"CR after a kept LF CR ends the line", "a\n\r\rb\r\n", {"a\n\r", "b"}},
+      {"LF CR at line start", "\n\rb\r\n", {"\n\rb"}},
+      {"file ends in LF", "a\n", {"a\n"}},
+      {"NUL vanishes", "a\0b\r\n"s, {"ab"}},
+      {"a line of NUL only is empty", "\0\0\r\nb"s, {"", "b"}},
+      {"NUL after the last line end is one more empty line", "a\r\n\0"s, {"a", ""}},
+      {"Ctrl-Z at line start ends the data",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"Ctrl-Z mid-line ends the line and the data",
+       "ab\x1A"
+       "cd\r\nef\r\n",
+       {"ab"}},
+      {"Ctrl-Z right after CR", "a\r\x1A\nb", {"a"}},
+      {"Ctrl-Z alone", "\x1A", {}},
+      {"empty file", "", {}},
+      {"tab, DEL and bytes 80h to FFh pass", "\t\x7F\x80\xB3\xFF\r\n", {"\t\x7F\x80\xB3\xFF"}},
+      {"CR LF split across the buffer boundary", x511 + "\r\nb\r\n", {x511, "b"}},
+      {"CR at buffer end, then a byte other than LF", x511 + "\rb\r\n", {x511, "b"}},
+      {"CR at buffer end, then CR", x511 + "\r\rb", {x511, "", "b"}},
+      {"CR at buffer end is the last byte", x511 + "\r", {x511}},
+      {"LF at buffer end, then CR", x511 + "\n\rb\r\n", {x511 + "\n\rb"}},
+      {"LF at buffer end, then a byte other than CR", x511 + "\nb\r\n", {x511 + "\nb"}},
+      {"Ctrl-Z opens the second buffer",
+       x510 + "\r\n\x1A"
+              "b\r\n",
+       {x510}},
+      {"line over three buffers", std::string(1300, 'y') + "\r\nz", {std::string(1300, 'y'), "z"}},
+      {"line of 40000 bytes", std::string(40000, 'w') + "\r\n", {std::string(40000, 'w')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = ReadAllLines(c.bytes);
+    EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+  }
+}
+
+TEST(LineReader, ReadingAnEmptyFileIsInputPastEndOfFile) {
+  // Straight after opening, without an end-of-file test first: the first refill finds nothing.
+  const std::pair<const char*, std::string> files[] = {{"empty", ""}, {"Ctrl-Z only", "\x1A\r\n"}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    test_support::TempDir dir;
+    test_support::WriteFile(dir.path() / "INTERRUP.1ST", bytes);
+    test_support::CurrentDirectory here(dir.path());
+    EXPECT_EQ(ErrorCode::kInputPastEndOfFile, FatalCodeOf([] {
+                textfile::OpenForReading(1, "INTERRUP.1ST");
+                std::string line;
+                textfile::ReadLine(1, line);
+              }));
+  }
+}
+
+// Creates OUT through slot 1, runs `writes`, closes it and returns its bytes.
+std::string WrittenBytes(const std::function<void()>& writes) {
+  test_support::TempDir dir;
+  test_support::CurrentDirectory here(dir.path());
+  try {
+    textfile::CreateForWriting(1, "out");
+    writes();
+    textfile::Close(1);
+  } catch (const textfile::FatalStop& stop) {
+    textfile::CloseAllAfterFatal();
+    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
+  }
+  const auto files = test_support::ReadTree(dir.path());
+  EXPECT_EQ(1u, files.size());
+  return files.count("OUT") == 1 ? files.at("OUT") : std::string();
+}
+
+TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
+  std::string long_line(1300, 'L');
+  long_line[100] = '\x1A';
+  long_line[511] = '\x1A';
+  long_line[512] = '\0';
+  long_line[1299] = '\x1A';
+  struct Case {
+    const char* name;
+    std::function<void()> writes;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text then line",
+       [] {
+         textfile::WriteText(1, "x");
+         textfile::WriteLine(1, "y");
+       },
+       "xy\r\n"},
+      {"empty line alone", [] { textfile::WriteLine(1, ""); }, "\r\n"},
+      {"pieces then an empty line end",
+       [] {
+         textfile::WriteText(1, "a");
+         textfile::WriteText(1, "");
+         textfile::WriteText(1, "b");
+         textfile::WriteLine(1, "");
+       },
+       "ab\r\n"},
+      {"text without a line end", [] { textfile::WriteText(1, "no end"); }, "no end"},
+      {"control and high bytes", [] { textfile::WriteLine(1, "\0\r\n\x1A\x80\xFF"s); },
+       "\0\r\n\x1A\x80\xFF\r\n"s},
+      {"1300-byte line with 1Ah inside, unfolded", [&] { textfile::WriteLine(1, long_line); },
+       long_line + "\r\n"},
+      {"exactly one buffer", [] { textfile::WriteText(1, std::string(512, 'b')); }, std::string(512, 'b')},
+      {"line that fills the buffer with its line end",
+       [] {
+         textfile::WriteLine(1, std::string(510, 'e'));
+         textfile::WriteLine(1, "f");
+       },
+       std::string(510, 'e') + "\r\nf\r\n"},
+      {"line end split over two buffers",
+       [] {
+         textfile::WriteLine(1, std::string(511, 'c'));
+         textfile::WriteLine(1, "d");
+       },
+       std::string(511, 'c') + "\r\nd\r\n"},
+      {"numeric text",
+       [] {
+         textfile::WriteNumericText(1, 7, false);
+         textfile::WriteNumericText(1, -3, true);
+         textfile::WriteNumericText(1, 0, true);
+         textfile::WriteText(1, "x");
+         textfile::WriteNumericText(1, 12287, false);
+       },
+       " 7 -3 \r\n 0 \r\nx 12287 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = WrittenBytes(c.writes);
+    EXPECT_EQ(c.bytes, bytes) << test_support::FirstDifference(c.bytes, bytes);
+  }
+}
+
+TEST(Writer, ReplacesALongerFileAtTheFirstFlush) {
+  test_support::TempDir dir;
+  const std::string old_contents(2000, 'o');
+  test_support::WriteFile(dir.path() / "IN00", old_contents);
+  test_support::WriteFile(dir.path() / "IN01", old_contents);
+  test_support::WriteFile(dir.path() / "IN02", old_contents);
+  {
+    test_support::CurrentDirectory here(dir.path());
+    textfile::CreateForWriting(1, "in00");
+    textfile::WriteLine(1, "short");
+    // Nothing has been flushed yet: the old bytes are still there.
+    EXPECT_EQ(old_contents, test_support::ReadFile(dir.path() / "IN00"));
+    textfile::Close(1);
+
+    textfile::CreateForWriting(1, "in01");
+    textfile::WriteText(1, std::string(513, 'n'));
+    EXPECT_EQ(std::string(512, 'n'), test_support::ReadFile(dir.path() / "IN01"));
+    textfile::Close(1);
+
+    textfile::CreateForWriting(1, "in02");
+    textfile::Close(1);
+  }
+  const std::map<std::string, std::string> expected = {
+      {"IN00", "short\r\n"}, {"IN01", std::string(513, 'n')}, {"IN02", ""}};
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
+}
+
+TEST(Writer, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
+  test_support::TempDir dir;
+  {
+    test_support::CurrentDirectory here(dir.path());
+    textfile::CreateForWriting(1, "inASCII");
+    textfile::CloseAll();
+  }
+  const std::map<std::string, std::string> expected = {{"INASCII", ""}};
+  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+}
+
+TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
+  constexpr std::size_t kLineLength = 100;
+  std::string stream;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) {
+    lines.push_back(std::string(kLineLength - 2, static_cast<char>('a' + i % 26)));
+    stream += lines.back() + "\r\n";
+  }
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      // The third flush writes nothing: two whole buffers stay.
+      {"limit at two buffers", 1024, 1024},
+      // The second flush gets 488 bytes in before the limit: they stay, the rest is lost.
+      {"limit inside the second buffer", 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    const auto child = test_support::RunInChild(dir.path(), [&] {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = c.limit;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+      textfile::platform::IgnoreFileSizeSignal();
+      textfile::SetPhase(textfile::phase::kCredits);
+      try {
+        textfile::CreateForWriting(1, "credit");
+        textfile::WriteLine(1, "pending");  // still in its buffer: the report's close flushes it
+        textfile::CreateForWriting(2, "ovcred1");
+        for (const std::string& line : lines) textfile::WriteLine(2, line);
+        textfile::CloseAll();
+      } catch (const textfile::FatalStop& stop) {
+        return textfile::ReportFatal(stop);
+      }
+      return 2;
+    });
+    EXPECT_EQ(255, child.status);
+    EXPECT_EQ("\r\nDisk full in module CONVERT  at address 0300:0060\r\n", child.standard_output);
+    const auto files = test_support::ReadTree(dir.path());
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ("pending\r\n", files.at("CREDIT"));
+    EXPECT_EQ(c.kept, files.at("OVCRED1").size());
+    EXPECT_EQ(stream.substr(0, c.kept), files.at("OVCRED1"));
+  }
+}
+
+void SetUpNothing(const fs::path&) {}
+
+TEST(TextFile, CreateOverWhatIsNotAWritableFileIsPathFileAccessError) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make_out;
+  };
+  const Case cases[] = {
+      // Root could write it anyway: the mode bits decide.
+      {"read-only file",
+       [](const fs::path& out) {
+         test_support::WriteFile(out, "old\r\n");
+         fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"directory", [](const fs::path& out) { fs::create_directory(out); }},
+      {"fifo", [](const fs::path& out) { mkfifo(out.c_str(), 0666); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    c.make_out(dir.path() / "OUT");
+    test_support::CurrentDirectory here(dir.path());
+    EXPECT_EQ(ErrorCode::kPathFileAccessError, FatalCodeOf([] { textfile::CreateForWriting(1, "out"); }));
+    EXPECT_FALSE(textfile::IsOpen(1));
+    if (fs::is_regular_file(dir.path() / "OUT")) {
+      EXPECT_EQ("old\r\n", test_support::ReadFile(dir.path() / "OUT"));
+    }
+  }
+}
+
+TEST(TextFile, OpenForReadingNeedsAnExistingFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make_input;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"missing", SetUpNothing, ErrorCode::kFileNotFound},
+      {"dangling link", [](const fs::path& in) { fs::create_symlink("nowhere", in); },
+       ErrorCode::kFileNotFound},
+      {"directory", [](const fs::path& in) { fs::create_directory(in); }, ErrorCode::kPathFileAccessError},
+      // Opening a fifo for reading would wait for a writer for ever.
+      {"fifo", [](const fs::path& in) { mkfifo(in.c_str(), 0666); }, ErrorCode::kPathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    c.make_input(dir.path() / "INTERRUP.B");
+    test_support::CurrentDirectory here(dir.path());
+    EXPECT_EQ(c.code, FatalCodeOf([] { textfile::OpenForReading(1, "INTERRUP.B"); }));
+    EXPECT_FALSE(textfile::IsOpen(1));
+    textfile::CloseAll();
+  }
+}
+
+TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
+  struct Case {
+    const char* name;
+    std::function<void()> opens;
+  };
+  const Case cases[] = {
+      {"same number read twice, second name missing",
+       [] {
+         textfile::OpenForReading(1, "A");
+         textfile::OpenForReading(1, "MISSING");
+       }},
+      {"same number read then created",
+       [] {
+         textfile::OpenForReading(1, "A");
+         textfile::CreateForWriting(1, "C");
+       }},
+      {"same number created twice",
+       [] {
+         textfile::CreateForWriting(2, "C");
+         textfile::CreateForWriting(2, "D");
+       }},
+      {"file open for writing opened for reading",
+       [] {
+         textfile::CreateForWriting(1, "C");
+         textfile::OpenForReading(2, "c");
+       }},
+      {"file open for writing created again",
+       [] {
+         textfile::CreateForWriting(1, "C");
+         textfile::CreateForWriting(2, "c");
+       }},
+      {"file open for reading created",
+       [] {
+         textfile::OpenForReading(1, "A");
+         textfile::CreateForWriting(2, "a");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    test_support::WriteFile(dir.path() / "A", "a\r\n");
+    test_support::CurrentDirectory here(dir.path());
+    EXPECT_EQ(ErrorCode::kFileAlreadyOpen, FatalCodeOf(c.opens));
+    EXPECT_EQ("a\r\n", test_support::ReadFile(dir.path() / "A"));
+  }
+}
+
+TEST(TextFile, OneFileReadThroughTwoNumbers) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "A", "one\r\ntwo\r\n");
+  test_support::CurrentDirectory here(dir.path());
+  textfile::OpenForReading(1, "A");
+  textfile::OpenForReading(2, "a");
+  std::string first;
+  std::string second;
+  textfile::ReadLine(1, first);
+  textfile::ReadLine(1, first);
+  textfile::ReadLine(2, second);
+  EXPECT_EQ("two", first);
+  EXPECT_EQ("one", second);
+  textfile::CloseAll();
+}
+
+TEST(TextFile, ANumberIsReusedAfterClose) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "LONG", std::string(700, 'l') + "\r\nrest\r\n");
+  test_support::CurrentDirectory here(dir.path());
+  std::string line;
+  textfile::OpenForReading(1, "LONG");
+  textfile::ReadLine(1, line);  // leaves part of a buffer unread
+  textfile::Close(1);
+  textfile::Close(1);  // a free number is passed over
+  textfile::Close(200);
+
+  textfile::CreateForWriting(1, "short");
+  textfile::WriteText(1, "s");
+  textfile::Close(1);
+  textfile::OpenForReading(1, "SHORT");
+  textfile::ReadLine(1, line);
+  EXPECT_EQ("s", line);
+  EXPECT_TRUE(textfile::AtEndOfFile(1));
+  textfile::Close(1);
+
+  textfile::CreateForWriting(1, "short");
+  textfile::Close(1);
+  EXPECT_EQ("", test_support::ReadFile(dir.path() / "SHORT"));
+  EXPECT_FALSE(textfile::IsOpen(1));
+}
+
+TEST(Presence, TrueOnlyForARegularFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make_entry;  // the entry named INTERRUP.1ST
+    bool present;
+  };
+  const Case cases[] = {
+      {"regular file", [](const fs::path& p) { test_support::WriteFile(p, "x\r\n"); }, true},
+      {"empty file", [](const fs::path& p) { test_support::WriteFile(p, ""); }, true},
+      {"read-only file",
+       [](const fs::path& p) {
+         test_support::WriteFile(p, "x\r\n");
+         fs::permissions(p, fs::perms::owner_read);
+       },
+       true},
+      {"name in another case",
+       [](const fs::path& p) { test_support::WriteFile(p.parent_path() / "Interrup.1st", "x\r\n"); }, true},
+      {"link to a regular file",
+       [](const fs::path& p) {
+         test_support::WriteFile(p.parent_path() / "target", "x\r\n");
+         fs::create_symlink("target", p);
+       },
+       true},
+      {"missing", SetUpNothing, false},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, false},
+      {"link to a directory",
+       [](const fs::path& p) {
+         fs::create_directory(p.parent_path() / "target");
+         fs::create_symlink("target", p);
+       },
+       false},
+      {"fifo", [](const fs::path& p) { mkfifo(p.c_str(), 0666); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    c.make_entry(dir.path() / "INTERRUP.1ST");
+    test_support::CurrentDirectory here(dir.path());
+    EXPECT_EQ(c.present, textfile::IsPresent("INTERRUP.1ST"));
+    EXPECT_EQ(c.present, textfile::IsPresent("interrup.1st"));
+  }
+}
+
+TEST(Presence, ARefusedNameIsBadFileNameNotFalse) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "IN[0]", "x\r\n");
+  test_support::CurrentDirectory here(dir.path());
+  EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([] { textfile::IsPresent("in[0]"); }));
+}
+
+TEST(Presence, ARemovedCurrentDirectoryHoldsNothing) {
+  test_support::TempDir dir;
+  const auto child = test_support::RunInChild(dir.path(), [] {
+    if (mkdir("gone", 0777) != 0 || chdir("gone") != 0 || rmdir("../gone") != 0) return 3;
+    try {
+      if (textfile::IsPresent("INTERRUP.1ST")) return 1;
+    } catch (const textfile::FatalStop&) {
+      return 2;
+    }
+    return 0;
+  });
+  EXPECT_EQ(0, child.status);
+  EXPECT_EQ("", child.standard_output);
+}
+
+}  // namespace

@@ -63,8 +63,7 @@ int ReportFatal(const FatalStop& stop) {
   WriteConsoleText(ReportLine(stop.code(), stop.where()));
   CloseAllAfterFatal();
   if (platform::StandardInputIsTerminal() && platform::StandardOutputIsTerminal()) {
-    WriteConsoleText(kKeyPrompt);
-    platform::WaitForKey();
+    platform::WaitForKey(kKeyPrompt);
     WriteConsoleText("\r\n");
   }
   return kFatalExitStatus;

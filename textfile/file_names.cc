@@ -2,6 +2,7 @@
 #include "textfile/file_names.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "textfile/fatal.h"
@@ -20,10 +21,6 @@ constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|/\\";
 
 bool IsRefused(unsigned char c) {
   return c < 0x20 || kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
 }
 
 }  // namespace
@@ -58,16 +55,48 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation) {
   return shaped;
 }
 
+namespace {
+
+// One listing serves every miss until the directory changes. It keeps only the
+// entries that are not in upper case: an upper-case one is found exactly.
+struct DirectoryIndex {
+  bool valid = false;
+  platform::DirectoryStamp stamp;
+  std::unordered_map<std::string, std::string> by_upper_case;  // first in sorted order wins
+};
+DirectoryIndex index;
+
+}  // namespace
+
+void NoteCreatedEntry() {
+  // The new entry has its shaped, upper-case name, so the index stays right.
+  if (index.valid && !platform::StampCurrentDirectory(index.stamp)) index.valid = false;
+}
+
+void ForgetDirectoryIndex() {
+  index.valid = false;
+  index.by_upper_case.clear();
+}
+
 std::string ResolveName(const std::string& shaped) {
   if (platform::EntryExists(shaped)) return shaped;
-  std::vector<std::string> names;
-  if (!platform::ListDirectory(names)) return shaped;
-  // Sorted, so that two entries differing only in case always resolve the same way.
-  std::sort(names.begin(), names.end());
-  for (const std::string& entry : names) {
-    if (EqualIgnoringLetterCase(entry, shaped)) return entry;
+  platform::DirectoryStamp now;
+  if (!platform::StampCurrentDirectory(now)) return shaped;
+  if (!index.valid || !(index.stamp == now)) {
+    std::vector<std::string> names;
+    index.valid = false;
+    index.by_upper_case.clear();
+    if (!platform::ListDirectory(names)) return shaped;
+    std::sort(names.begin(), names.end());
+    for (const std::string& entry : names) {
+      std::string upper = UpperCase(entry);
+      if (upper != entry) index.by_upper_case.emplace(std::move(upper), entry);
+    }
+    index.stamp = now;
+    index.valid = true;
   }
-  return shaped;
+  const auto found = index.by_upper_case.find(shaped);
+  return found == index.by_upper_case.end() ? shaped : found->second;
 }
 
 }  // namespace textfile

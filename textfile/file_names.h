@@ -15,4 +15,10 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation);
 /// else one equal to it ignoring ASCII letter case, else the shaped name itself.
 std::string ResolveName(const std::string& shaped);
 
+/// Tells the name index that this program has just created an entry of its shaped name.
+void NoteCreatedEntry();
+
+/// Drops what the name index knows; a run starts with it, so nothing carries over.
+void ForgetDirectoryIndex();
+
 }  // namespace textfile

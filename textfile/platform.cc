@@ -34,6 +34,15 @@ bool EntryExists(const std::string& name) {
   return lstat(name.c_str(), &status) == 0;
 }
 
+bool StampCurrentDirectory(DirectoryStamp& stamp) {
+  struct stat status {};
+  if (stat(".", &status) != 0) return false;
+  stamp = {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+           static_cast<long long>(status.st_mtim.tv_sec), static_cast<long long>(status.st_mtim.tv_nsec),
+           static_cast<long long>(status.st_ctim.tv_sec), static_cast<long long>(status.st_ctim.tv_nsec)};
+  return true;
+}
+
 bool ListDirectory(std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(".");
@@ -116,20 +125,22 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-void WaitForKey() {
+void WaitForKey(std::string_view prompt) {
   constexpr long kPauseNanoseconds = 200'000'000;
-  timespec pause{0, kPauseNanoseconds};
-  nanosleep(&pause, nullptr);
-
   termios saved {};
   const bool have_terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
   if (have_terminal) {
+    // Off before the prompt shows: a key pressed during the pause must not be echoed either.
     termios raw = saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
+  WriteStandardOutput(prompt.data(), prompt.size());
+  timespec pause{0, kPauseNanoseconds};
+  nanosleep(&pause, nullptr);
+
   tcflush(STDIN_FILENO, TCIFLUSH);
   char key = 0;
   while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace textfile::platform {
@@ -21,6 +22,17 @@ EntryInfo Inspect(const std::string& name);
 
 /// True when a directory entry of exactly that name exists, a dangling link included.
 bool EntryExists(const std::string& name);
+
+/// What changes when an entry of the current directory is added, removed or renamed.
+struct DirectoryStamp {
+  unsigned long long device = 0, inode = 0;
+  long long modified_seconds = 0, modified_nanoseconds = 0;
+  long long changed_seconds = 0, changed_nanoseconds = 0;
+  bool operator==(const DirectoryStamp&) const = default;
+};
+
+/// False when the current directory cannot be examined.
+bool StampCurrentDirectory(DirectoryStamp& stamp);
 
 /// Names in the current directory; false when it cannot be listed.
 bool ListDirectory(std::vector<std::string>& names);
@@ -47,8 +59,9 @@ void WriteStandardOutput(const char* bytes, std::size_t size);
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 
-/// Waits briefly, discards waiting keys, reads one key unechoed, discards again.
-void WaitForKey();
+/// Shows `prompt` with echo off, waits briefly, discards waiting keys, reads one
+/// key unechoed, discards again.
+void WaitForKey(std::string_view prompt);
 
 /// A write past the file size limit then fails with EFBIG instead of killing the run.
 void IgnoreFileSizeSignal();

@@ -33,6 +33,6 @@ std::string UpperCase(std::string_view text);
 std::string LeftTrim(std::string_view text);
 
 /// True when `text` begins with exactly the bytes of `prefix`.
-bool BeginsWith(std::string_view text, std::string_view prefix);
+inline bool BeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
 }  // namespace textfile

@@ -9,6 +9,7 @@
 #include "textfile/text_file.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -117,7 +118,8 @@ std::optional<ErrorCode> TryFlush(FileSlot& slot) {
   int error = 0;
   if (slot.truncate_pending) {
     if (!platform::TruncateToEmpty(slot.fd, error)) {
-      platform::CloseFd(slot.fd, error);
+      int ignored = 0;  // the truncate's error is the one to report
+      platform::CloseFd(slot.fd, ignored);
       Release(slot);
       return TransferError(error);
     }
@@ -168,11 +170,31 @@ int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
 
 void PutBack(FileSlot& slot) { --slot.position; }
 
+// Every byte with a rule is below 20h. Eight bytes at a time are tested for a
+// byte below 20h; the first one found (a tab, mostly) is then looked up.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kControlBytes = 0x20 * kEveryByte;
+
 // Copies the ordinary bytes that wait in the buffer, up to the next byte with a rule.
 void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
   const char* const start = slot.buffer.data() + slot.position;
   const char* const end = slot.buffer.data() + slot.fill;
   const char* stop = start;
+  // The lowest flagged byte is the first in memory only on a little-endian machine.
+  while (std::endian::native == std::endian::little && end - stop >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, stop, sizeof word);
+    // The lowest flagged byte is exact: borrows only reach the bytes above it.
+    const std::uint64_t control = (word - kControlBytes) & ~word & kHighBits;
+    if (control == 0) {
+      stop += 8;
+      continue;
+    }
+    stop += std::countr_zero(control) / 8;
+    if (kLineSpecial[static_cast<unsigned char>(*stop)]) break;
+    ++stop;
+  }
   while (stop < end && !kLineSpecial[static_cast<unsigned char>(*stop)]) ++stop;
   line.append(start, static_cast<std::size_t>(stop - start));
   slot.position += static_cast<std::size_t>(stop - start);
@@ -185,6 +207,11 @@ void OpenForReading(int file_number, std::string_view name) {
   const std::string entry = ResolveName(ShapeName(name, operation::kOpenForReading));
   if (slot.mode != Mode::kFree || OpenElsewhere(entry, Mode::kReading)) {
     Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
+  }
+  // POSIX opens a directory for reading, and a fifo would wait for a writer for ever.
+  const platform::EntryKind kind = platform::Inspect(entry).kind;
+  if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kOther) {
+    Fatal(ErrorCode::kPathFileAccessError, operation::kOpenForReading);
   }
   int error = 0;
   const int fd = platform::OpenRead(entry, error);
@@ -212,16 +239,31 @@ void CreateForWriting(int file_number, std::string_view name) {
   int error = 0;
   const int fd = platform::OpenWrite(entry, error);
   if (fd < 0) Fatal(CreateError(error), operation::kCreateForWriting);
+  if (existing.kind == platform::EntryKind::kMissing) NoteCreatedEntry();
   slot.mode = Mode::kWriting;
   slot.name = entry;
   slot.fd = fd;
   slot.fill = 0;
-  slot.truncate_pending = true;
+  // A file created just now is empty already; on ext4, cutting it would also make
+  // its close start writing it out.
+  slot.truncate_pending = existing.kind != platform::EntryKind::kMissing;
 }
 
 void ReadLine(int file_number, std::string& line) {
   FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
   line.clear();
+  // The common line, ordinary bytes and CR LF all in the buffer, in one step.
+  if (slot.more_data && slot.position < slot.fill) {
+    const std::size_t begin = slot.position;
+    AppendOrdinaryRun(slot, line);
+    if (slot.position + 1 < slot.fill && slot.buffer[slot.position] == '\r' &&
+        slot.buffer[slot.position + 1] == '\n' && slot.position > begin) {
+      slot.position += 2;
+      return;
+    }
+    line.clear();
+    slot.position = begin;
+  }
   int byte = TakeByte(slot, operation::kReadLine);
   if (byte == kNoByte) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
   for (;;) {
@@ -256,6 +298,10 @@ void ReadLine(int file_number, std::string& line) {
 
 bool AtEndOfFile(int file_number) {
   FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kEndOfFileTest);
+  // A byte waiting in the buffer answers without taking it.
+  if (slot.more_data && slot.position < slot.fill) {
+    if (static_cast<unsigned char>(slot.buffer[slot.position]) != kCtrlZ) return false;
+  }
   if (TakeByte(slot, operation::kEndOfFileTest) == kNoByte) return true;
   PutBack(slot);
   return false;
@@ -273,6 +319,15 @@ void WriteText(int file_number, std::string_view bytes) {
 }
 
 void WriteLine(int file_number, std::string_view bytes) {
+  // A line that fits in the buffer with its line end is one copy.
+  FileSlot& slot = OpenSlot(file_number, Mode::kWriting, operation::kWrite);
+  if (bytes.size() + kLineEnd.size() < kBufferSize - slot.fill) {
+    std::memcpy(slot.buffer.data() + slot.fill, bytes.data(), bytes.size());
+    slot.fill += bytes.size();
+    slot.buffer[slot.fill++] = static_cast<char>(kCarriageReturn);
+    slot.buffer[slot.fill++] = static_cast<char>(kLineFeed);
+    return;
+  }
   WriteText(file_number, bytes);
   WriteText(file_number, kLineEnd);
 }
