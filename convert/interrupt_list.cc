@@ -87,14 +87,21 @@ class SectionWriter {
   }
 
  private:
+  // Every continuation number below the one tried has been used or was taken, so
+  // once the name rules cut digits off, the name is one of theirs and so is every
+  // later one: there is no free name left.
   void OpenContinuation() {
     std::int64_t& highest = highest_continuation_[textfile::UpperCase(current_number_)];
     std::int64_t continuation = highest;
     std::string name;
-    do {
+    for (;;) {
       ++continuation;
       name = std::string(kSectionPrefix) + current_number_ + textfile::TrimmedDigits(continuation);
-    } while (used_names_.count(textfile::ShapeName(name, textfile::operation::kCreateForWriting)) != 0);
+      bool dropped = false;
+      const std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+      if (used_names_.count(shaped) == 0) break;
+      if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+    }
     highest = continuation;
     Open(std::move(name), continuation);
   }

@@ -3,6 +3,6 @@
 #include "textfile/platform.h"
 
 int main() {
-  textfile::platform::IgnoreFileSizeSignal();
+  textfile::platform::IgnoreSignalsThatEndTheRun();
   return convert::Run();
 }

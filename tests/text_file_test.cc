@@ -282,7 +282,7 @@ TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
       getrlimit(RLIMIT_FSIZE, &limit);
       limit.rlim_cur = c.limit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-      textfile::platform::IgnoreFileSizeSignal();
+      textfile::platform::IgnoreSignalsThatEndTheRun();
       textfile::SetPhase(textfile::phase::kCredits);
       try {
         textfile::CreateForWriting(1, "credit");

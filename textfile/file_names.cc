@@ -25,7 +25,8 @@ bool IsRefused(unsigned char c) {
 
 }  // namespace
 
-std::string ShapeName(std::string_view name, std::uint16_t failing_operation) {
+std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped) {
+  if (dropped != nullptr) *dropped = false;
   std::string shaped;
   std::size_t base_length = 0;
   std::size_t extension_length = 0;
@@ -50,6 +51,8 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation) {
     if (extension_length < kExtensionLength) {
       shaped += c;
       ++extension_length;
+    } else if (dropped != nullptr) {
+      *dropped = true;
     }
   }
   return shaped;

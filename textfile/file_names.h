@@ -9,7 +9,8 @@ namespace textfile {
 
 /// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|`, "/"
 /// and "\") is error 64, reported at `failing_operation`. Every name is a plain name of the current directory.
-std::string ShapeName(std::string_view name, std::uint16_t failing_operation);
+/// `dropped`, when given, tells whether characters past the extension's third were lost.
+std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped = nullptr);
 
 /// The directory entry a shaped name stands for: the entry of exactly that name,
 /// else one equal to it ignoring ASCII letter case, else the shaped name itself.

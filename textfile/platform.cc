@@ -13,10 +13,16 @@
 
 namespace textfile::platform {
 
+FileIdentity IdentityFrom(const struct stat& status) {
+  return {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
 EntryInfo Inspect(const std::string& name) {
-  struct stat status {};
-  if (stat(name.c_str(), &status) != 0) return {};
   EntryInfo info;
+  struct stat status {};
+  info.is_link = lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (stat(name.c_str(), &status) != 0) return info;
+  info.identity = IdentityFrom(status);
   if (S_ISREG(status.st_mode)) {
     info.kind = EntryKind::kRegular;
   } else if (S_ISDIR(status.st_mode)) {
@@ -60,9 +66,16 @@ int OpenRead(const std::string& name, int& error) {
 
 int OpenWrite(const std::string& name, int& error) {
   // No O_TRUNC: the old contents go at the first flush.
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   error = fd < 0 ? errno : 0;
   return fd;
+}
+
+bool IdentityOf(int fd, FileIdentity& identity) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  identity = IdentityFrom(status);
+  return true;
 }
 
 long Read(int fd, char* buffer, std::size_t size, int& error) {
@@ -149,6 +162,9 @@ void WaitForKey(std::string_view prompt) {
   if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+void IgnoreSignalsThatEndTheRun() {
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace textfile::platform

@@ -12,12 +12,21 @@ namespace textfile::platform {
 /// What a directory entry is, as far as the file layer cares.
 enum class EntryKind { kMissing, kRegular, kDirectory, kOther };
 
-struct EntryInfo {
-  EntryKind kind = EntryKind::kMissing;
-  bool owner_writable = false;
+/// Which file an entry or descriptor is: two names of one file have the same identity.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
-/// Follows links; a dangling link or any failure is kMissing.
+struct EntryInfo {
+  EntryKind kind = EntryKind::kMissing;  // of what a link points to
+  bool is_link = false;                  // the entry itself is a symbolic link
+  bool owner_writable = false;
+  FileIdentity identity;                 // when kind is not kMissing
+};
+
+/// Follows links for the kind; a dangling link or any failure is kMissing.
 EntryInfo Inspect(const std::string& name);
 
 /// True when a directory entry of exactly that name exists, a dangling link included.
@@ -37,9 +46,13 @@ bool StampCurrentDirectory(DirectoryStamp& stamp);
 /// Names in the current directory; false when it cannot be listed.
 bool ListDirectory(std::vector<std::string>& names);
 
-/// File descriptors, or -1 with the errno value in `error`.
+/// File descriptors, or -1 with the errno value in `error`. OpenWrite never
+/// follows a symbolic link, so a link cannot send the output elsewhere.
 int OpenRead(const std::string& name, int& error);
 int OpenWrite(const std::string& name, int& error);
+
+/// The identity of an open descriptor; false when it cannot be had.
+bool IdentityOf(int fd, FileIdentity& identity);
 
 /// Bytes read (0 at the physical end), or -1 with `error`.
 long Read(int fd, char* buffer, std::size_t size, int& error);
@@ -63,7 +76,8 @@ bool StandardOutputIsTerminal();
 /// key unechoed, discards again.
 void WaitForKey(std::string_view prompt);
 
-/// A write past the file size limit then fails with EFBIG instead of killing the run.
-void IgnoreFileSizeSignal();
+/// A write past the file size limit then fails with EFBIG, and one to a screen
+/// that has gone away with EPIPE, instead of either killing the run.
+void IgnoreSignalsThatEndTheRun();
 
 }  // namespace textfile::platform

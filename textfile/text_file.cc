@@ -35,6 +35,7 @@ enum class Mode { kFree, kReading, kWriting };
 struct FileSlot {
   Mode mode = Mode::kFree;
   std::string name;  // the directory entry, after the name rules
+  platform::FileIdentity identity;
   int fd = -1;
   std::size_t fill = 0;
   std::size_t position = 0;
@@ -66,7 +67,7 @@ ErrorCode OpenForReadingError(int error) {
 ErrorCode CreateError(int error) {
   switch (error) {
     case ENOENT: case ENOTDIR: return ErrorCode::kPathNotFound;
-    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
+    case EACCES: case EPERM: case EISDIR: case ELOOP: return ErrorCode::kPathFileAccessError;
     case EMFILE: case ENFILE: case ENOSPC: case EDQUOT: return ErrorCode::kTooManyFiles;
     case EROFS: return ErrorCode::kPermissionDenied;
     default: return ErrorCode::kDeviceIoError;
@@ -103,14 +104,24 @@ void Release(FileSlot& slot) {
   slot.name.clear();
 }
 
-// The same directory entry must not be open twice.
-bool OpenElsewhere(const std::string& name, Mode mode) {
+// One file must not be open for writing and under another number at once, whatever
+// its names: an output that is an input by a hard link would wipe it mid-read.
+bool OpenElsewhere(const std::string& name, const platform::EntryInfo& entry, Mode mode) {
   for (const FileSlot& slot : slots) {
-    if (slot.mode != Mode::kFree && slot.name == name && (mode == Mode::kWriting || slot.mode == Mode::kWriting)) {
-      return true;
-    }
+    if (slot.mode == Mode::kFree || (mode != Mode::kWriting && slot.mode != Mode::kWriting)) continue;
+    const bool same_file = entry.kind != platform::EntryKind::kMissing && slot.identity == entry.identity;
+    if (slot.name == name || same_file) return true;
   }
   return false;
+}
+
+void Record(FileSlot& slot, Mode mode, const std::string& name, int fd) {
+  slot.mode = mode;
+  slot.name = name;
+  slot.fd = fd;
+  slot.fill = 0;
+  slot.position = 0;
+  if (!platform::IdentityOf(fd, slot.identity)) slot.identity = {};
 }
 
 // A failed flush closes the file at once, without its unwritten bytes.
@@ -205,45 +216,40 @@ void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
 void OpenForReading(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kOpenForReading));
-  if (slot.mode != Mode::kFree || OpenElsewhere(entry, Mode::kReading)) {
+  const platform::EntryInfo existing = platform::Inspect(entry);
+  if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kReading)) {
     Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
   }
   // POSIX opens a directory for reading, and a fifo would wait for a writer for ever.
-  const platform::EntryKind kind = platform::Inspect(entry).kind;
+  const platform::EntryKind kind = existing.kind;
   if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kOther) {
     Fatal(ErrorCode::kPathFileAccessError, operation::kOpenForReading);
   }
   int error = 0;
   const int fd = platform::OpenRead(entry, error);
   if (fd < 0) Fatal(OpenForReadingError(error), operation::kOpenForReading);
-  slot.mode = Mode::kReading;
-  slot.name = entry;
-  slot.fd = fd;
-  slot.fill = 0;
-  slot.position = 0;
+  Record(slot, Mode::kReading, entry, fd);
   slot.more_data = true;
 }
 
 void CreateForWriting(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kCreateForWriting));
-  if (slot.mode != Mode::kFree || OpenElsewhere(entry, Mode::kWriting)) {
+  const platform::EntryInfo existing = platform::Inspect(entry);
+  if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kWriting)) {
     Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
   }
-  const platform::EntryInfo existing = platform::Inspect(entry);
   // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
-  // file can be replaced; a directory, device or pipe is refused rather than opened.
-  const bool replaceable = existing.kind == platform::EntryKind::kMissing ||
-                           (existing.kind == platform::EntryKind::kRegular && existing.owner_writable);
+  // file can be replaced; a directory, device or pipe is refused rather than opened,
+  // and so is a link, which could point out of the directory.
+  const bool replaceable = !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
+                           (existing.kind == platform::EntryKind::kRegular && existing.owner_writable));
   if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
   int error = 0;
   const int fd = platform::OpenWrite(entry, error);
   if (fd < 0) Fatal(CreateError(error), operation::kCreateForWriting);
   if (existing.kind == platform::EntryKind::kMissing) NoteCreatedEntry();
-  slot.mode = Mode::kWriting;
-  slot.name = entry;
-  slot.fd = fd;
-  slot.fill = 0;
+  Record(slot, Mode::kWriting, entry, fd);
   // A file created just now is empty already; on ext4, cutting it would also make
   // its close start writing it out.
   slot.truncate_pending = existing.kind != platform::EntryKind::kMissing;
