@@ -101,6 +101,17 @@ struct StreamCase {
   Files sections;
 };
 
+template <std::size_t N>
+void ExpectConversions(const StreamCase (&cases)[N]) {
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PassResult result = RunPass(c.inputs);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(c.screen, result.screen);
+    EXPECT_EQ("", test_support::FirstDifference(c.sections, result.sections));
+  }
+}
+
 TEST(InterruptListPass, PreambleAndEndRules) {
   const StreamCase cases[] = {
       {"headers before the first C-00 header are dropped",
@@ -137,13 +148,7 @@ TEST(InterruptListPass, PreambleAndEndRules) {
        "in00\r\nin01\r\n",
        {{"IN00", Lines({"!short INT 00"})}, {"IN01", Lines({"!short INT 01"})}}},
   };
-  for (const StreamCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PassResult result = RunPass(c.inputs);
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ(c.screen, result.screen);
-    EXPECT_EQ("", test_support::FirstDifference(c.sections, result.sections));
-  }
+  ExpectConversions(cases);
 }
 
 TEST(InterruptListPass, EveryLetterFromAToZ) {
@@ -252,13 +257,7 @@ TEST(InterruptListPass, ReturningNumbersNeverReplaceASection) {
         {"IN1", ShortLines("1", 200) + Continued("1")},
         {"IN12", ShortLines("1", 1, 201)}}},
   };
-  for (const StreamCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PassResult result = RunPass(c.inputs);
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ(c.screen, result.screen);
-    EXPECT_EQ("", test_support::FirstDifference(c.sections, result.sections));
-  }
+  ExpectConversions(cases);
 }
 
 TEST(InterruptListPass, DataFileEndingWithoutEndHeaderIsFatal) {
