@@ -1,0 +1,397 @@
+// fuzz/conversion_fuzzer.cc - the whole conversion, in-process, on lists the fuzzer makes up.
+//
+// An input is a set of files. The bytes up to the first separator line are
+// INTERRUP.1ST; a separator line begins with "%%" (at the start of the input or
+// after an LF, which belongs to the separator) and the bytes after it, up to the
+// next separator, are one more file. The rest of the separator line names that
+// file; an empty or unsafe name stands for the next data file, INTERRUP.A, B, ...
+// An input that begins with "%%" has no implicit INTERRUP.1ST.
+//
+// Each input runs convert::Run() in a private directory. A broken promise aborts:
+// a status other than 0 or 255; a 255 without one well-formed report at the end
+// of the screen, or a 0 with one; an entry left beside the run directory, or one
+// in it that is not a regular file; a file handle or file slot left open; a
+// section file name used twice; and after a complete run, a name in
+// INTERRUP.BAT, a "!file:" link of the menus or an object of INTER whose source
+// is missing, or a written file that INTERRUP.BAT does not name.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/run.h"
+#include "textfile/text_file.h"
+
+namespace {
+
+constexpr std::string_view kSeparator = "%%";
+constexpr std::string_view kSeparatorAfterLineEnd = "\n%%";
+constexpr std::string_view kIntroductionFile = "INTERRUP.1ST";
+constexpr std::string_view kDataFilePrefix = "INTERRUP.";
+constexpr std::string_view kBatchFile = "INTERRUP.BAT";
+constexpr std::string_view kBanner = "LOOMWRIGHT VERSION 1.0\r\n";
+constexpr std::string_view kReportMiddle = " in module CONVERT  at address ";
+constexpr std::size_t kLongestName = 12;
+constexpr char kLastLetter = 'Z';
+constexpr std::size_t kInterMenuLines = 7;  // two "!menu" lines and five entries
+
+constexpr std::string_view kMessages[] = {
+    "Illegal function call", "Out of memory",          "Out of string space", "File not found",
+    "File already open",     "Device I/O error",       "Disk full",           "Input past end of file",
+    "Bad file name",         "Too many files",         "Permission denied",   "Disk not ready",
+    "Disk-media error",      "Path/File access error", "Path not found",
+};
+
+struct Place {
+  std::string base;    // holds the run directory and the screen capture
+  std::string run;     // the conversion's current directory
+  std::string screen;  // the conversion's standard output
+  int home = -1;       // where libFuzzer writes its artifacts
+};
+
+Place place;
+
+void RemovePlace();
+
+[[noreturn]] void Violation(const std::string& what) {
+  // Back home first, so that libFuzzer's crash file lands where it was asked to.
+  if (fchdir(place.home) != 0) std::perror("fchdir");
+  std::fprintf(stderr, "conversion_fuzzer: %s\n", what.c_str());
+  RemovePlace();
+  std::abort();
+}
+
+void Require(bool holds, const std::string& what) {
+  if (!holds) Violation(what);
+}
+
+// --- the input's files -----------------------------------------------------
+
+struct InputFile {
+  std::string name;
+  std::string_view bytes;
+};
+
+bool IsSafeName(std::string_view name) {
+  if (name.empty() || name.size() > kLongestName || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+  });
+}
+
+// Offset of the next separator line at or after `from`, or npos.
+std::size_t NextSeparator(std::string_view input, std::size_t from) {
+  if (from == 0 && input.substr(0, kSeparator.size()) == kSeparator) return 0;
+  const std::size_t found = input.find(kSeparatorAfterLineEnd, from == 0 ? 0 : from - 1);
+  return found == std::string_view::npos ? found : found + 1;
+}
+
+std::vector<InputFile> SplitInput(std::string_view input) {
+  std::vector<InputFile> files;
+  char next_letter = 'A';
+  std::size_t separator = NextSeparator(input, 0);
+  if (separator != 0) {
+    const std::size_t end = separator == std::string_view::npos ? input.size() : separator - 1;
+    files.push_back({std::string(kIntroductionFile), input.substr(0, end)});
+  }
+  while (separator != std::string_view::npos) {
+    const std::size_t name_start = separator + kSeparator.size();
+    std::size_t name_end = input.find('\n', name_start);
+    const std::size_t body_start = name_end == std::string_view::npos ? input.size() : name_end + 1;
+    if (name_end == std::string_view::npos) name_end = input.size();
+    std::string_view name = input.substr(name_start, name_end - name_start);
+    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    separator = NextSeparator(input, body_start);
+    const std::size_t body_end = separator == std::string_view::npos ? input.size() : separator - 1;
+    const std::string_view body = input.substr(body_start, body_end - body_start);
+    if (IsSafeName(name)) {
+      files.push_back({std::string(name), body});
+    } else if (next_letter <= kLastLetter) {
+      files.push_back({std::string(kDataFilePrefix) + next_letter, body});
+      ++next_letter;
+    }
+  }
+  return files;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Require(fd >= 0, "cannot write " + path);
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    Require(put > 0, "short write to " + path);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  close(fd);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  Require(fd >= 0, "cannot read " + path);
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  return bytes;
+}
+
+// --- the directory -----------------------------------------------------------
+
+std::vector<std::string> EntriesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(dir.c_str());
+  Require(listing != nullptr, "cannot list " + dir);
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int OpenDescriptorCount() { return static_cast<int>(EntriesOf("/proc/self/fd").size()); }
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The DOS shape of a name: upper case, at most 8 characters before the period
+// (more spill over into the extension) and at most 3 after it.
+std::string DosShape(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  const std::size_t period = upper.find('.');
+  std::string base = upper.substr(0, period);
+  std::string extension = period == std::string::npos ? "" : upper.substr(period + 1);
+  bool has_extension = period != std::string::npos;
+  if (base.size() > 8) {
+    extension = base.substr(8) + extension;
+    base.resize(8);
+    has_extension = true;
+  }
+  if (extension.size() > 3) extension.resize(3);
+  return has_extension ? base + "." + extension : base;
+}
+
+// The entry a name stands for, as DOS would find it on this disk; empty if none.
+std::string EntryFor(const std::vector<std::string>& entries, std::string_view name) {
+  const std::string shaped = DosShape(name);
+  if (std::find(entries.begin(), entries.end(), shaped) != entries.end()) return shaped;
+  for (const std::string& entry : entries) {
+    if (UpperCase(entry) == shaped) return entry;
+  }
+  return "";
+}
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    Require(end != std::string::npos, "a written line without CR LF");
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool BeginsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// --- the checks --------------------------------------------------------------
+
+bool IsReportLine(std::string_view line) {
+  // CR LF, message, the module text, XXXX:XXXX, CR LF.
+  if (!BeginsWith(line, "\r\n") || !EndsWith(line, "\r\n")) return false;
+  line = line.substr(2, line.size() - 4);
+  const std::size_t middle = line.find(kReportMiddle);
+  if (middle == std::string_view::npos) return false;
+  const std::string_view message = line.substr(0, middle);
+  if (std::find(std::begin(kMessages), std::end(kMessages), message) == std::end(kMessages)) return false;
+  const std::string_view address = line.substr(middle + kReportMiddle.size());
+  if (address.size() != 9 || address[4] != ':') return false;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    if (i != 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+void CheckScreen(int status, const std::string& screen) {
+  const std::size_t report = screen.find(kReportMiddle);
+  if (status == 0) {
+    Require(report == std::string::npos, "a report on the screen of a run that ended with 0");
+    return;
+  }
+  Require(report != std::string::npos, "status 255 without a report");
+  Require(screen.find(kReportMiddle, report + 1) == std::string::npos, "two reports");
+  // The report line opens with its own CR LF, the last one before the message.
+  const std::size_t opening = screen.rfind("\r\n", report);
+  Require(opening != std::string::npos, "a report without its opening line end");
+  Require(IsReportLine(std::string_view(screen).substr(opening)),
+          "a malformed report: " + screen.substr(opening));
+}
+
+// Every name the batch file compiles or links, and every object the menus and
+// the link control file name, has its source on disk.
+void CheckCompleteRun(const std::vector<std::string>& entries, const std::set<std::string>& inputs) {
+  const std::string batch = EntryFor(entries, kBatchFile);
+  Require(!batch.empty(), "a complete run without INTERRUP.BAT");
+  std::set<std::string> named = {batch};
+  for (const std::string& line : LinesOf(ReadWholeFile(place.run + "/" + batch))) {
+    const std::size_t blank = line.find(' ');
+    Require(blank != std::string::npos, "INTERRUP.BAT line without a blank: " + line);
+    const std::string source = EntryFor(entries, line.substr(blank + 1));
+    Require(!source.empty(), "INTERRUP.BAT names a missing file: " + line);
+    named.insert(source);
+  }
+  for (std::string_view menu : {"INMASTER", "OVCRED"}) {
+    const std::string file = EntryFor(entries, menu);
+    Require(!file.empty(), "a complete run without " + std::string(menu));
+    for (const std::string& line : LinesOf(ReadWholeFile(place.run + "/" + file))) {
+      if (!BeginsWith(line, "!file:")) continue;
+      Require(EndsWith(line, ".ngo"), std::string(menu) + ": a link that names no object: " + line);
+      const std::string object = line.substr(6, line.size() - 6 - 4);
+      Require(!EntryFor(entries, object).empty(),
+              std::string(menu) + ": a link to a missing source: " + line);
+    }
+  }
+  const std::string inter = EntryFor(entries, "INTER");
+  Require(!inter.empty(), "a complete run without INTER");
+  // Only the menus, the last lines: the credit lines above them carry list text.
+  const std::vector<std::string> inter_lines = LinesOf(ReadWholeFile(place.run + "/" + inter));
+  for (std::size_t i = inter_lines.size() > kInterMenuLines ? inter_lines.size() - kInterMenuLines : 0;
+       i < inter_lines.size(); ++i) {
+    const std::string& line = inter_lines[i];
+    if (BeginsWith(line, "!") || !EndsWith(line, ".ngo")) continue;
+    const std::string object = line.substr(line.rfind(' ') + 1);
+    Require(!EntryFor(entries, object.substr(0, object.size() - 4)).empty(),
+            "INTER: a missing source: " + line);
+  }
+  for (const std::string& entry : entries) {
+    Require(inputs.count(entry) != 0 || named.count(entry) != 0,
+            "a written file that INTERRUP.BAT does not name: " + entry);
+  }
+}
+
+void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_before) {
+  Require(status == 0 || status == 255, "exit status " + std::to_string(status));
+  Require(EntriesOf(place.base) == std::vector<std::string>{"run", "screen"},
+          "an entry beside the run directory");
+  for (int number = textfile::kFirstFileNumber; number <= textfile::kLastFileNumber; ++number) {
+    Require(!textfile::IsOpen(number), "file number " + std::to_string(number) + " left open");
+  }
+  Require(OpenDescriptorCount() == descriptors_before, "a file handle left open");
+
+  const std::vector<std::string> entries = EntriesOf(place.run);
+  for (const std::string& entry : entries) {
+    struct stat status_of {};
+    Require(lstat((place.run + "/" + entry).c_str(), &status_of) == 0 && S_ISREG(status_of.st_mode),
+            "not a regular file: " + entry);
+  }
+
+  std::set<std::string> section_names;
+  for (const convert::Section& section : convert::LastRunValues().section_list) {
+    Require(section_names.insert(DosShape(section.name)).second,
+            "section file created twice: " + section.name);
+  }
+
+  const std::string screen = ReadWholeFile(place.screen);
+  CheckScreen(status, screen);
+  if (status == 0 && !BeginsWith(screen, kBanner)) CheckCompleteRun(entries, inputs);
+}
+
+void EmptyRunDirectory() {
+  for (const std::string& entry : EntriesOf(place.run)) {
+    Require(unlink((place.run + "/" + entry).c_str()) == 0, "cannot remove " + entry);
+  }
+}
+
+// Best effort, also on the way to an abort: entries it cannot remove stay.
+void RemovePlace() {
+  if (place.base.empty()) return;
+  if (DIR* listing = opendir(place.run.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") unlink((place.run + "/" + name).c_str());
+    }
+    closedir(listing);
+  }
+  rmdir(place.run.c_str());
+  unlink(place.screen.c_str());
+  if (DIR* listing = opendir(place.base.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") unlink((place.base + "/" + name).c_str());
+    }
+    closedir(listing);
+  }
+  rmdir(place.base.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* temp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/loomwright-fuzz-XXXXXX";
+  Require(mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
+  place.base = pattern;
+  place.run = place.base + "/run";
+  place.screen = place.base + "/screen";
+  Require(mkdir(place.run.c_str(), 0755) == 0, "mkdir failed");
+  WriteWholeFile(place.screen, "");
+  place.home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Require(place.home >= 0, "cannot open the current directory");
+  std::atexit(RemovePlace);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::set<std::string> inputs;
+  for (const InputFile& file : SplitInput(input)) {
+    WriteWholeFile(place.run + "/" + file.name, file.bytes);
+    inputs.insert(file.name);
+  }
+
+  const int descriptors_before = OpenDescriptorCount();
+  std::fflush(stdout);
+  const int saved_stdout = dup(STDOUT_FILENO);
+  const int screen = open(place.screen.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  Require(saved_stdout >= 0 && screen >= 0, "cannot capture the screen");
+  dup2(screen, STDOUT_FILENO);
+  close(screen);
+  Require(chdir(place.run.c_str()) == 0, "cannot enter the run directory");
+
+  const int status = convert::Run();
+
+  Require(fchdir(place.home) == 0, "cannot leave the run directory");
+  dup2(saved_stdout, STDOUT_FILENO);
+  close(saved_stdout);
+
+  CheckRun(status, inputs, descriptors_before);
+  EmptyRunDirectory();
+  return 0;
+}

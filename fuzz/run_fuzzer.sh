@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# fuzz/run_fuzzer.sh [SECONDS] - builds the fuzz target (clang, address and UB
+# sanitizers) and fuzzes the whole conversion for a bounded time, 60 s by default.
+# Exits non-zero on a finding; the input that caused it is left in the build's
+# fuzz-artifacts/ directory and the fuzzer's log in fuzz.log. FUZZ_BUILD_DIR
+# overrides the build directory.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" --target conversion_fuzzer -j "$(nproc)"
+
+seeds=$build/fuzz-seeds
+corpus=$build/fuzz-corpus
+artifacts=$build/fuzz-artifacts
+mkdir -p "$corpus" "$artifacts"
+bash fuzz/make_corpus.sh "$seeds"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+log=$build/fuzz.log
+status=0
+"$build/fuzz/conversion_fuzzer" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
+  -dict=fuzz/conversion.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
+  "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 80 "$log"
+  echo "run_fuzzer.sh: a finding (status $status); the input is in $artifacts/" >&2
+  exit "$status"
+fi
+grep -E '^(Done|stat::)' "$log"
+echo "run_fuzzer.sh: no finding; corpus $(ls "$corpus" | wc -l) inputs"
