@@ -5,11 +5,16 @@ namespace textfile {
 
 std::string ShortNumericText(std::int64_t number) {
   // The sign position holds "-" for a negative number and a blank otherwise.
-  if (number < 0) return std::to_string(number);
-  return " " + std::to_string(number);
+  std::string text = std::to_string(number);
+  if (number >= 0) text.insert(text.begin(), ' ');
+  return text;
 }
 
-std::string NumericText(std::int64_t number) { return ShortNumericText(number) + " "; }
+std::string NumericText(std::int64_t number) {
+  std::string text = ShortNumericText(number);
+  text.push_back(' ');
+  return text;
+}
 
 std::string TrimmedDigits(std::int64_t number) { return std::to_string(number); }
 
