@@ -2,7 +2,8 @@
 // build batch file and menu link control file.
 //
 // Each writer closes every file first and writes its one file through file number
-// 1, which stays open until the next phase closes it. The credit screen cuts the
+// 1; the credit screen, the menus and the batch file close it again when done,
+// while the link control file stays open until the next phase closes it. The credit screen cuts the
 // title, release and last-change fields from the list heading line; the link
 // control file writes them again in the same two lines.
 #include "convert/guide_control.h"
@@ -142,6 +143,7 @@ void WriteCreditScreen(RunValues& values) {
   textfile::WriteLine(kControlFile, kFormattedByLine);
   textfile::WriteLine(kControlFile, kCreditScreenFormatterLine);
   textfile::WriteLine(kControlFile, kCreditScreenCompanyLine);
+  textfile::CloseAll();
 }
 
 void WriteCreditsMenu(const RunValues& values) {
@@ -152,6 +154,7 @@ void WriteCreditsMenu(const RunValues& values) {
     textfile::WriteText(kControlFile, kCreditsLinkStart);
     WriteJoinedLine(textfile::TrimmedDigits(page), kObjectExtension);
   }
+  textfile::CloseAll();
 }
 
 void WriteBuildBatchFile(const RunValues& values) {
@@ -161,6 +164,7 @@ void WriteBuildBatchFile(const RunValues& values) {
     WriteJoinedLine(kCompilePageCommand, textfile::TrimmedDigits(page));
   }
   for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFile, line);
+  textfile::CloseAll();
 }
 
 void WriteInterruptMenu(const RunValues& values) {
@@ -178,6 +182,7 @@ void WriteInterruptMenu(const RunValues& values) {
     textfile::WriteText(kControlFile, kSectionLinkStart);
     WriteJoinedLine(section.name, kObjectExtension);
   }
+  textfile::CloseAll();
 }
 
 void WriteLinkControlFile(const RunValues& values) {
