@@ -70,8 +70,9 @@ class SectionWriter {
   void OpenForNumber(std::string_view number) {
     current_number_.assign(number);
     std::string name = std::string(kSectionPrefix) + current_number_;
-    if (used_names_.count(textfile::ShapeName(name, textfile::operation::kCreateForWriting)) == 0) {
-      Open(std::move(name), 0);
+    std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting);
+    if (used_names_.count(shaped) == 0) {
+      Open(std::move(name), std::move(shaped), 0);
     } else {
       OpenContinuation();
     }
@@ -94,24 +95,26 @@ class SectionWriter {
     std::int64_t& highest = highest_continuation_[textfile::UpperCase(current_number_)];
     std::int64_t continuation = highest;
     std::string name;
+    std::string shaped;
     for (;;) {
       ++continuation;
       name = std::string(kSectionPrefix) + current_number_ + textfile::TrimmedDigits(continuation);
       bool dropped = false;
-      const std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+      shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
       if (used_names_.count(shaped) == 0) break;
       if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
     }
     highest = continuation;
-    Open(std::move(name), continuation);
+    Open(std::move(name), std::move(shaped), continuation);
   }
 
-  void Open(std::string name, std::int64_t continuation) {
+  // `shaped` is the name as the disk sees it, by which it counts as used.
+  void Open(std::string name, std::string shaped, std::int64_t continuation) {
     textfile::Close(kSectionFile);
     textfile::CreateForWriting(kSectionFile, name);
     short_line_count_ = 0;
     textfile::WriteConsoleLine(name);
-    used_names_.insert(textfile::ShapeName(name, textfile::operation::kCreateForWriting));
+    used_names_.insert(std::move(shaped));
     values_.section_list.push_back(Section{std::move(name), current_number_, continuation});
   }
 

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "textfile/fatal.h"
+#include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using test_support::Files;
+using test_support::Lines;
 
-constexpr char kPastEndReport[] =
-    "\r\nInput past end of file in module CONVERT  at address 0200:0040\r\n";
+const std::string kPastEndReport = test_support::Report("Input past end of file", "0200:0040");
 
 struct PassResult {
   int status = -1;
@@ -41,12 +42,6 @@ PassResult RunPass(const Files& inputs) {
     if (inputs.count(name) == 0) result.sections[name] = bytes;
   }
   return result;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 const std::string kFirstHeader = "--------C-00-------------------";

@@ -87,8 +87,7 @@ std::string ResolveName(const std::string& shaped) {
   if (!platform::StampCurrentDirectory(now)) return shaped;
   if (!index.valid || !(index.stamp == now)) {
     std::vector<std::string> names;
-    index.valid = false;
-    index.by_upper_case.clear();
+    ForgetDirectoryIndex();
     if (!platform::ListDirectory(names)) return shaped;
     std::sort(names.begin(), names.end());
     for (const std::string& entry : names) {
