@@ -88,7 +88,7 @@ std::string ResolveName(const std::string& shaped) {
   if (!index.valid || !(index.stamp == now)) {
     std::vector<std::string> names;
     ForgetDirectoryIndex();
-    if (!platform::ListDirectory(names)) return shaped;
+    if (!platform::ListDirectory(".", names)) return shaped;
     std::sort(names.begin(), names.end());
     for (const std::string& entry : names) {
       std::string upper = UpperCase(entry);

@@ -13,9 +13,53 @@
 
 namespace textfile::platform {
 
-FileIdentity IdentityFrom(const struct stat& status) {
-  return {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+namespace {
+
+// The one place where errno values become failure kinds.
+Failure FailureOf(int error) {
+  switch (error) {
+    case 0: return Failure::kNone;
+    case ENOENT: return Failure::kMissing;
+    case ENOTDIR: return Failure::kMissingDirectory;
+    case EACCES: case EPERM: case EISDIR: case ELOOP: case EEXIST: case ETXTBSY: case ENXIO:
+      return Failure::kAccessRefused;
+    case EROFS: return Failure::kReadOnlyMedium;
+    case EMFILE: case ENFILE: return Failure::kNoHandles;
+    case ENOSPC: case EDQUOT: case EFBIG: return Failure::kDiskFull;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM: return Failure::kNotReady;
+#endif
+    default: return Failure::kOther;
+  }
 }
+
+int DescriptorOf(FileHandle file) { return static_cast<int>(file); }
+
+FileHandle HandleOrFailure(int fd, Failure& failure) {
+  failure = fd < 0 ? FailureOf(errno) : Failure::kNone;
+  return fd < 0 ? kNoFile : static_cast<FileHandle>(fd);
+}
+
+bool SucceededOrFailure(bool succeeded, Failure& failure) {
+  failure = succeeded ? Failure::kNone : FailureOf(errno);
+  return succeeded;
+}
+
+FileIdentity IdentityFrom(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), 0, static_cast<std::uint64_t>(status.st_ino)};
+}
+
+void WriteDescriptor(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
 
 EntryInfo Inspect(const std::string& name) {
   EntryInfo info;
@@ -31,7 +75,7 @@ EntryInfo Inspect(const std::string& name) {
     info.kind = EntryKind::kOther;
   }
   // Root may write anything; a read-only file is told by its mode bits alone.
-  info.owner_writable = (status.st_mode & S_IWUSR) != 0;
+  info.read_only = (status.st_mode & S_IWUSR) == 0;
   return info;
 }
 
@@ -43,62 +87,88 @@ bool EntryExists(const std::string& name) {
 bool StampCurrentDirectory(DirectoryStamp& stamp) {
   struct stat status {};
   if (stat(".", &status) != 0) return false;
-  stamp = {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
-           static_cast<long long>(status.st_mtim.tv_sec), static_cast<long long>(status.st_mtim.tv_nsec),
-           static_cast<long long>(status.st_ctim.tv_sec), static_cast<long long>(status.st_ctim.tv_nsec)};
+#ifdef __APPLE__
+  const timespec modified = status.st_mtimespec, changed = status.st_ctimespec;
+#else
+  const timespec modified = status.st_mtim, changed = status.st_ctim;
+#endif
+  stamp = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+           static_cast<std::int64_t>(modified.tv_sec), static_cast<std::int64_t>(modified.tv_nsec),
+           static_cast<std::int64_t>(changed.tv_sec), static_cast<std::int64_t>(changed.tv_nsec)};
   return true;
 }
 
-bool ListDirectory(std::vector<std::string>& names) {
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
-  DIR* dir = opendir(".");
+  DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
-  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
   closedir(dir);
   return true;
 }
 
-int OpenRead(const std::string& name, int& error) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  error = fd < 0 ? errno : 0;
-  return fd;
-}
-
-int OpenWrite(const std::string& name, int& error) {
-  // No O_TRUNC: the old contents go at the first flush.
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  error = fd < 0 ? errno : 0;
-  return fd;
-}
-
-bool IdentityOf(int fd, FileIdentity& identity) {
+FileHandle OpenRead(const std::string& name, Failure& failure) {
+  // O_NONBLOCK: a fifo swapped in after the checks must not wait for a writer.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return HandleOrFailure(fd, failure);
   struct stat status {};
-  if (fstat(fd, &status) != 0) return false;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    failure = Failure::kAccessRefused;
+    return kNoFile;
+  }
+  // Reads of a regular file never wait, but clear the flag so none can return EAGAIN.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  failure = Failure::kNone;
+  return static_cast<FileHandle>(fd);
+}
+
+FileHandle CreateExclusive(const std::string& name, Failure& failure) {
+  return HandleOrFailure(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666),
+                         failure);
+}
+
+FileHandle OpenWrite(const std::string& name, Failure& failure) {
+  // No O_TRUNC: the old contents go at the first flush.
+  return HandleOrFailure(open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666), failure);
+}
+
+bool TruncateToEmpty(FileHandle file, Failure& failure) {
+  return SucceededOrFailure(ftruncate(DescriptorOf(file), 0) == 0, failure);
+}
+
+bool IdentityOf(FileHandle file, FileIdentity& identity) {
+  struct stat status {};
+  if (fstat(DescriptorOf(file), &status) != 0) return false;
   identity = IdentityFrom(status);
   return true;
 }
 
-long Read(int fd, char* buffer, std::size_t size, int& error) {
+long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure) {
   for (;;) {
-    ssize_t got = read(fd, buffer, size);
+    ssize_t got = read(DescriptorOf(file), buffer, size);
     if (got < 0 && errno == EINTR) continue;
-    error = got < 0 ? errno : 0;
+    failure = got < 0 ? FailureOf(errno) : Failure::kNone;
     return static_cast<long>(got);
   }
 }
 
-std::size_t WriteAll(int fd, const char* bytes, std::size_t size, int& error) {
+std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure) {
   std::size_t done = 0;
-  error = 0;
+  failure = Failure::kNone;
   while (done < size) {
-    ssize_t put = write(fd, bytes + done, size - done);
+    ssize_t put = write(DescriptorOf(file), bytes + done, size - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      error = errno;
+      failure = FailureOf(errno);
       break;
     }
     if (put == 0) {
-      error = ENOSPC;
+      failure = Failure::kDiskFull;
       break;
     }
     done += static_cast<std::size_t>(put);
@@ -106,33 +176,46 @@ std::size_t WriteAll(int fd, const char* bytes, std::size_t size, int& error) {
   return done;
 }
 
-bool TruncateToEmpty(int fd, int& error) {
-  if (ftruncate(fd, 0) != 0) {
-    error = errno;
+bool CloseFile(FileHandle file, Failure& failure) {
+  // After EINTR the descriptor is gone on Linux: retrying could close another file.
+  if (close(DescriptorOf(file)) != 0 && errno != EINTR) {
+    failure = FailureOf(errno);
     return false;
   }
-  error = 0;
+  failure = Failure::kNone;
   return true;
 }
 
-bool CloseFd(int fd, int& error) {
-  if (close(fd) != 0 && errno != EINTR) {
-    error = errno;
-    return false;
-  }
-  error = 0;
-  return true;
+bool RemoveEntry(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(unlink(name.c_str()) == 0, failure);
 }
 
-void WriteStandardOutput(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(STDOUT_FILENO, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
+bool RenameEntry(const std::string& from, const std::string& to, Failure& failure) {
+  return SucceededOrFailure(rename(from.c_str(), to.c_str()) == 0, failure);
 }
+
+bool MakeDirectory(const std::string& name, Failure& failure) {
+  if (mkdir(name.c_str(), 0777) == 0) {
+    failure = Failure::kNone;
+    return true;
+  }
+  const int error = errno;
+  struct stat status {};
+  if (error == EEXIST && stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    failure = Failure::kNone;
+    return true;
+  }
+  failure = FailureOf(error);
+  return false;
+}
+
+bool ChangeDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(chdir(name.c_str()) == 0, failure);
+}
+
+void WriteStandardOutput(const char* bytes, std::size_t size) { WriteDescriptor(STDOUT_FILENO, bytes, size); }
+
+void WriteStandardError(const char* bytes, std::size_t size) { WriteDescriptor(STDERR_FILENO, bytes, size); }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 

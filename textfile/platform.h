@@ -1,28 +1,51 @@
 // textfile/platform.h - the only place that talks to the operating system.
-// Every call reports failure through its result; deciding what is fatal is the caller's job.
+// Every call reports failure through its result and a neutral failure kind;
+// deciding what is fatal, and which message it gets, is the caller's job.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace textfile::platform {
 
+/// Why a call failed, in words every platform can map its own codes onto.
+enum class Failure {
+  kNone,
+  kMissing,           // no such file
+  kMissingDirectory,  // a directory on the way does not exist
+  kAccessRefused,     // refused: permissions, a directory, a link, a name that exists already
+  kReadOnlyMedium,
+  kLocked,            // another program holds a lock on it
+  kNoHandles,         // the process or the system has no free handle
+  kDiskFull,          // no room for data, or for one more directory entry
+  kNotReady,
+  kMediaError,
+  kOther,
+};
+
+/// An open file; kNoFile when there is none.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
 /// What a directory entry is, as far as the file layer cares.
 enum class EntryKind { kMissing, kRegular, kDirectory, kOther };
 
-/// Which file an entry or descriptor is: two names of one file have the same identity.
+/// Which file an entry or handle is: two names of one file have the same identity.
+/// POSIX fills `volume` and `low`; Windows needs the volume serial and a 128-bit id.
 struct FileIdentity {
-  unsigned long long device = 0;
-  unsigned long long inode = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
 struct EntryInfo {
   EntryKind kind = EntryKind::kMissing;  // of what a link points to
-  bool is_link = false;                  // the entry itself is a symbolic link
-  bool owner_writable = false;
+  bool is_link = false;                  // the entry itself is a symbolic link (or junction)
+  bool read_only = false;                // by its mode bits or attribute, whoever runs us
   FileIdentity identity;                 // when kind is not kMissing
 };
 
@@ -34,40 +57,61 @@ bool EntryExists(const std::string& name);
 
 /// What changes when an entry of the current directory is added, removed or renamed.
 struct DirectoryStamp {
-  unsigned long long device = 0, inode = 0;
-  long long modified_seconds = 0, modified_nanoseconds = 0;
-  long long changed_seconds = 0, changed_nanoseconds = 0;
+  std::uint64_t volume = 0, id = 0;
+  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
+  std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
   bool operator==(const DirectoryStamp&) const = default;
 };
 
 /// False when the current directory cannot be examined.
 bool StampCurrentDirectory(DirectoryStamp& stamp);
 
-/// Names in the current directory; false when it cannot be listed.
-bool ListDirectory(std::vector<std::string>& names);
+/// Names in `directory` ("." for the current one), without "." and ".."; false
+/// when it cannot be listed.
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names);
 
-/// File descriptors, or -1 with the errno value in `error`. OpenWrite never
-/// follows a symbolic link, so a link cannot send the output elsewhere.
-int OpenRead(const std::string& name, int& error);
-int OpenWrite(const std::string& name, int& error);
+/// Opens an existing regular file for reading without ever waiting (a fifo or
+/// device swapped in is refused, kAccessRefused, instead of blocking the run).
+FileHandle OpenRead(const std::string& name, Failure& failure);
 
-/// The identity of an open descriptor; false when it cannot be had.
-bool IdentityOf(int fd, FileIdentity& identity);
+/// Creates a new, empty file for writing. Fails with kAccessRefused when any entry
+/// of that name exists, a symbolic link included: it never writes through one.
+FileHandle CreateExclusive(const std::string& name, Failure& failure);
 
-/// Bytes read (0 at the physical end), or -1 with `error`.
-long Read(int fd, char* buffer, std::size_t size, int& error);
+/// Opens an existing file for writing without changing it and without following
+/// a symbolic link; creates it when missing.
+FileHandle OpenWrite(const std::string& name, Failure& failure);
 
-/// Writes all bytes; returns how many reached the file, with `error` set when short.
-std::size_t WriteAll(int fd, const char* bytes, std::size_t size, int& error);
+/// Cuts an open file to length 0.
+bool TruncateToEmpty(FileHandle file, Failure& failure);
 
-/// Cuts the file to length 0; false with `error` on failure.
-bool TruncateToEmpty(int fd, int& error);
+/// The identity of an open handle; false when it cannot be had.
+bool IdentityOf(FileHandle file, FileIdentity& identity);
 
-/// False with `error` when the close itself reports a failure.
-bool CloseFd(int fd, int& error);
+/// Bytes read (0 at the physical end), or -1 with `failure`.
+long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure);
 
-/// Standard output, unbuffered; errors are ignored since nothing can report them.
+/// Writes all bytes; returns how many reached the file, with `failure` set when short.
+std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure);
+
+/// False with `failure` when the close itself reports a failure.
+bool CloseFile(FileHandle file, Failure& failure);
+
+/// Removes a directory entry (not a directory); other names of its file keep it.
+bool RemoveEntry(const std::string& name, Failure& failure);
+
+/// Gives the file `from` the name `to`, replacing an entry `to` atomically.
+bool RenameEntry(const std::string& from, const std::string& to, Failure& failure);
+
+/// Makes a directory; an existing directory of that name is success.
+bool MakeDirectory(const std::string& name, Failure& failure);
+
+/// Makes `name` the current directory.
+bool ChangeDirectory(const std::string& name, Failure& failure);
+
+/// Standard output and error, unbuffered; errors are ignored since nothing can report them.
 void WriteStandardOutput(const char* bytes, std::size_t size);
+void WriteStandardError(const char* bytes, std::size_t size);
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
@@ -76,8 +120,8 @@ bool StandardOutputIsTerminal();
 /// key unechoed, discards again.
 void WaitForKey(std::string_view prompt);
 
-/// A write past the file size limit then fails with EFBIG, and one to a screen
-/// that has gone away with EPIPE, instead of either killing the run.
+/// Run first thing in main: a write past the file size limit then fails instead
+/// of killing the run, and so does one to a screen that has gone away.
 void IgnoreSignalsThatEndTheRun();
 
 }  // namespace textfile::platform

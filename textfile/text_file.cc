@@ -10,7 +10,6 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -36,7 +35,7 @@ struct FileSlot {
   Mode mode = Mode::kFree;
   std::string name;  // the directory entry, after the name rules
   platform::FileIdentity identity;
-  int fd = -1;
+  platform::FileHandle fd = platform::kNoFile;
   std::size_t fill = 0;
   std::size_t position = 0;
   bool more_data = false;
@@ -53,34 +52,40 @@ constexpr std::array<bool, 256> kLineSpecial = [] {
   return special;
 }();
 
-ErrorCode OpenForReadingError(int error) {
-  switch (error) {
-    case ENOENT: return ErrorCode::kFileNotFound;
-    case ENOTDIR: return ErrorCode::kPathNotFound;
-    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
-    case EMFILE: case ENFILE: return ErrorCode::kTooManyFiles;
-    case EROFS: return ErrorCode::kPermissionDenied;
+using platform::Failure;
+
+// Failure kinds that read the same from every operation.
+ErrorCode CommonError(Failure failure) {
+  switch (failure) {
+    case Failure::kAccessRefused: return ErrorCode::kPathFileAccessError;
+    case Failure::kReadOnlyMedium: case Failure::kLocked: return ErrorCode::kPermissionDenied;
+    case Failure::kNotReady: return ErrorCode::kDiskNotReady;
+    case Failure::kMediaError: return ErrorCode::kDiskMediaError;
     default: return ErrorCode::kDeviceIoError;
   }
 }
 
-ErrorCode CreateError(int error) {
-  switch (error) {
-    case ENOENT: case ENOTDIR: return ErrorCode::kPathNotFound;
-    case EACCES: case EPERM: case EISDIR: case ELOOP: return ErrorCode::kPathFileAccessError;
-    case EMFILE: case ENFILE: case ENOSPC: case EDQUOT: return ErrorCode::kTooManyFiles;
-    case EROFS: return ErrorCode::kPermissionDenied;
-    default: return ErrorCode::kDeviceIoError;
+ErrorCode OpenForReadingError(Failure failure) {
+  switch (failure) {
+    case Failure::kMissing: return ErrorCode::kFileNotFound;
+    case Failure::kMissingDirectory: return ErrorCode::kPathNotFound;
+    case Failure::kNoHandles: return ErrorCode::kTooManyFiles;
+    default: return CommonError(failure);
   }
 }
 
-ErrorCode TransferError(int error) {
-  switch (error) {
-    case ENOSPC: case EDQUOT: case EFBIG: return ErrorCode::kDiskFull;
-    case EACCES: case EPERM: case EISDIR: return ErrorCode::kPathFileAccessError;
-    case EROFS: return ErrorCode::kPermissionDenied;
-    default: return ErrorCode::kDeviceIoError;
+ErrorCode CreateError(Failure failure) {
+  switch (failure) {
+    case Failure::kMissing: case Failure::kMissingDirectory: return ErrorCode::kPathNotFound;
+    // No room for one more entry is a full directory, which DOS reports as too many files.
+    case Failure::kNoHandles: case Failure::kDiskFull: return ErrorCode::kTooManyFiles;
+    default: return CommonError(failure);
   }
+}
+
+ErrorCode TransferError(Failure failure) {
+  if (failure == Failure::kDiskFull) return ErrorCode::kDiskFull;
+  return CommonError(failure);
 }
 
 FileSlot& SlotOf(int file_number) {
@@ -98,7 +103,7 @@ FileSlot& OpenSlot(int file_number, Mode mode, std::uint16_t failing_operation) 
 
 void Release(FileSlot& slot) {
   slot.mode = Mode::kFree;
-  slot.fd = -1;
+  slot.fd = platform::kNoFile;
   slot.fill = 0;
   slot.position = 0;
   slot.name.clear();
@@ -115,7 +120,7 @@ bool OpenElsewhere(const std::string& name, const platform::EntryInfo& entry, Mo
   return false;
 }
 
-void Record(FileSlot& slot, Mode mode, const std::string& name, int fd) {
+void Record(FileSlot& slot, Mode mode, const std::string& name, platform::FileHandle fd) {
   slot.mode = mode;
   slot.name = name;
   slot.fd = fd;
@@ -126,23 +131,23 @@ void Record(FileSlot& slot, Mode mode, const std::string& name, int fd) {
 
 // A failed flush closes the file at once, without its unwritten bytes.
 std::optional<ErrorCode> TryFlush(FileSlot& slot) {
-  int error = 0;
+  Failure failure = Failure::kNone;
   if (slot.truncate_pending) {
-    if (!platform::TruncateToEmpty(slot.fd, error)) {
-      int ignored = 0;  // the truncate's error is the one to report
-      platform::CloseFd(slot.fd, ignored);
+    if (!platform::TruncateToEmpty(slot.fd, failure)) {
+      Failure ignored = Failure::kNone;  // the truncate's failure is the one to report
+      platform::CloseFile(slot.fd, ignored);
       Release(slot);
-      return TransferError(error);
+      return TransferError(failure);
     }
     slot.truncate_pending = false;
   }
   if (slot.fill > 0) {
-    const std::size_t written = platform::WriteAll(slot.fd, slot.buffer.data(), slot.fill, error);
+    const std::size_t written = platform::WriteAll(slot.fd, slot.buffer.data(), slot.fill, failure);
     if (written < slot.fill) {
-      int ignored = 0;
-      platform::CloseFd(slot.fd, ignored);
+      Failure ignored = Failure::kNone;
+      platform::CloseFile(slot.fd, ignored);
       Release(slot);
-      return TransferError(error);
+      return TransferError(failure);
     }
   }
   slot.fill = 0;
@@ -154,9 +159,9 @@ void Flush(FileSlot& slot, std::uint16_t failing_operation) {
 }
 
 void Refill(FileSlot& slot, std::uint16_t failing_operation) {
-  int error = 0;
-  const long got = platform::Read(slot.fd, slot.buffer.data(), kBufferSize, error);
-  if (got < 0) Fatal(TransferError(error), failing_operation);
+  Failure failure = Failure::kNone;
+  const long got = platform::Read(slot.fd, slot.buffer.data(), kBufferSize, failure);
+  if (got < 0) Fatal(TransferError(failure), failing_operation);
   slot.fill = static_cast<std::size_t>(got);
   slot.position = 0;
 }
@@ -225,9 +230,9 @@ void OpenForReading(int file_number, std::string_view name) {
   if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kOther) {
     Fatal(ErrorCode::kPathFileAccessError, operation::kOpenForReading);
   }
-  int error = 0;
-  const int fd = platform::OpenRead(entry, error);
-  if (fd < 0) Fatal(OpenForReadingError(error), operation::kOpenForReading);
+  Failure failure = Failure::kNone;
+  const platform::FileHandle fd = platform::OpenRead(entry, failure);
+  if (fd == platform::kNoFile) Fatal(OpenForReadingError(failure), operation::kOpenForReading);
   Record(slot, Mode::kReading, entry, fd);
   slot.more_data = true;
 }
@@ -243,11 +248,11 @@ void CreateForWriting(int file_number, std::string_view name) {
   // file can be replaced; a directory, device or pipe is refused rather than opened,
   // and so is a link, which could point out of the directory.
   const bool replaceable = !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
-                           (existing.kind == platform::EntryKind::kRegular && existing.owner_writable));
+                           (existing.kind == platform::EntryKind::kRegular && !existing.read_only));
   if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
-  int error = 0;
-  const int fd = platform::OpenWrite(entry, error);
-  if (fd < 0) Fatal(CreateError(error), operation::kCreateForWriting);
+  Failure failure = Failure::kNone;
+  const platform::FileHandle fd = platform::OpenWrite(entry, failure);
+  if (fd == platform::kNoFile) Fatal(CreateError(failure), operation::kCreateForWriting);
   if (existing.kind == platform::EntryKind::kMissing) NoteCreatedEntry();
   Record(slot, Mode::kWriting, entry, fd);
   // A file created just now is empty already; on ext4, cutting it would also make
@@ -347,10 +352,10 @@ void Close(int file_number) {
   FileSlot& slot = SlotOf(file_number);
   if (slot.mode == Mode::kFree) return;
   if (slot.mode == Mode::kWriting) Flush(slot, operation::kClose);
-  int error = 0;
-  const bool closed = platform::CloseFd(slot.fd, error);
+  Failure failure = Failure::kNone;
+  const bool closed = platform::CloseFile(slot.fd, failure);
   Release(slot);
-  if (!closed) Fatal(TransferError(error), operation::kClose);
+  if (!closed) Fatal(TransferError(failure), operation::kClose);
 }
 
 void CloseAll() {
@@ -361,8 +366,8 @@ void CloseAllAfterFatal() {
   for (FileSlot& slot : slots) {
     if (slot.mode == Mode::kFree) continue;
     if (slot.mode == Mode::kWriting && TryFlush(slot)) continue;  // closed by the failed flush
-    int ignored = 0;
-    platform::CloseFd(slot.fd, ignored);
+    Failure ignored = Failure::kNone;
+    platform::CloseFile(slot.fd, ignored);
     Release(slot);
   }
 }
