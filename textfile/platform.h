@@ -120,6 +120,10 @@ bool StandardOutputIsTerminal();
 /// key unechoed, discards again.
 void WaitForKey(std::string_view prompt);
 
+/// Run first thing in main: any of standard input, output and error that is
+/// closed is opened on the null device, so no file the run opens can take its place.
+void OpenClosedStandardStreams();
+
 /// Run first thing in main: a write past the file size limit then fails instead
 /// of killing the run, and so does one to a screen that has gone away.
 void IgnoreSignalsThatEndTheRun();
