@@ -16,11 +16,14 @@ set(CPACK_PACKAGE_NAME loomwright)
 set(CPACK_PACKAGE_VENDOR "Loomwright")
 set(CPACK_PACKAGE_CONTACT "${LOOMWRIGHT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Interrupt List to Norton Guides converter")
-set(CPACK_PACKAGE_DESCRIPTION
-    "loomwright reads the Interrupt List, the DOS interrupt reference in the text files INTERRUP.1ST, \
-INTERRUP.A, INTERRUP.B, ..., and writes the source files of a Norton Guides help database, byte for \
-byte, with the batch file INTERRUP.BAT that compiles and links the guide. loomwright-ng compiles, \
-links, decompiles and dumps Norton Guides databases without the DOS tools.")
+# Debian shows the long description as it stands, so it is wrapped here.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "loomwright reads the Interrupt List, the DOS interrupt reference in the text"
+  "files INTERRUP.1ST, INTERRUP.A, INTERRUP.B, ..., and writes the source files"
+  "of a Norton Guides help database, byte for byte, with the batch file"
+  "INTERRUP.BAT that compiles and links the guide."
+  "loomwright-ng compiles, links, decompiles and dumps Norton Guides databases"
+  "without the DOS tools.")
 set(CPACK_STRIP_FILES ON)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
