@@ -15,7 +15,7 @@ rm -rf scratch
 cp -r examples/sample-list scratch
 echo "== screen"
 status=0
-(cd scratch && ../build/release/loomwright) || status=$?
+build/release/loomwright -C scratch || status=$?
 echo "== exit status $status; files in scratch/"
 ls -l scratch
 echo "== scratch/INTERRUP.BAT"
