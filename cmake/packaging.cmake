@@ -2,9 +2,12 @@
 # package CPack makes of it: a .deb where Debian's tools apply, a zip elsewhere.
 include(GNUInstallDirs)
 
-# The manual pages carry the project's version; each program has its own page here.
-configure_file(man/loomwright.1.in ${PROJECT_BINARY_DIR}/man/loomwright.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/man/loomwright.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# One hand-written page per program, man/<name>.1.in; CMake fills in the project's version.
+set(LOOMWRIGHT_MANUAL_PAGES loomwright)
+foreach(page IN LISTS LOOMWRIGHT_MANUAL_PAGES)
+  configure_file(man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/sample-list DESTINATION ${CMAKE_INSTALL_DOCDIR})
