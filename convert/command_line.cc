@@ -108,8 +108,6 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   return line;
 }
 
-const char* HelpText() { return kHelpText; }
-
 int RunCommandLine(std::span<const char* const> arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.request) {

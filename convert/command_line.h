@@ -20,9 +20,6 @@ struct CommandLine {
 /// version or mistake decides the request, as with getopt_long.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
 
-/// The --help text, LF line ends.
-const char* HelpText();
-
 /// Acts on the arguments after the program name and returns the exit status:
 /// 0, 2 for a usage error or a directory that cannot be entered, or the run's own.
 int RunCommandLine(std::span<const char* const> arguments);
