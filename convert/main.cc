@@ -5,6 +5,7 @@
 #include "textfile/platform.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
   textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
   const char* const* arguments = argv;
