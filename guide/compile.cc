@@ -128,7 +128,8 @@ class Compiler {
       OpenLong();
     }
     if (!blank) has_text_ = true;
-    WriteLine(ExpandTabs(line));
+    ExpandTabsInto(expanded_, line);
+    WriteLine(expanded_);
   }
 
   // Blank lines before an entry's first text decide nothing yet: they are its lines
@@ -212,6 +213,7 @@ class Compiler {
   std::uint32_t see_also_line_ = 0;
   std::vector<std::uint32_t> pending_blanks_;
   bool pending_overflow_ = false;
+  std::string expanded_;
   std::string coded_;
 };
 
