@@ -13,7 +13,6 @@ namespace guide {
 
 namespace {
 
-constexpr std::string_view kObjectExtension = ".ngo";
 constexpr char kTooBigEntry[] = "the long entry is too big for one record (over 65,535 bytes)";
 constexpr char kTooBigList[] = "the list is too big for one record (over 65,535 bytes)";
 
@@ -223,8 +222,7 @@ std::string CompileSource(DirectoryIndex& directory, const std::string& name, co
                           long line) {
   const std::string source = directory.Resolve(name, file, line, "the source file");
   const std::string found = LastNameOf(source);
-  if (HasExtension(found, ".ng") || HasExtension(found, kObjectExtension))
-    Fail(source, 0, "a source file may not be named .ng or .ngo");
+  if (IsBuildProductName(found)) Fail(source, 0, "a source file may not be named .ng or .ngo");
   const std::string object_name = WithExtension(BaseNameOf(found), kObjectExtension);
   const std::string object = directory.OutputPath(object_name);
   Compiler(source, object).Run();

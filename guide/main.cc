@@ -11,6 +11,7 @@
 #include "guide/linker.h"
 #include "guide/make.h"
 #include "guide/names.h"
+#include "guide/text_rules.h"
 #include "loomwright_version.h"
 #include "textfile/platform.h"
 
@@ -46,14 +47,6 @@ constexpr char kHelpText[] =
 
 void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
 
-// Arguments come from anywhere; a control byte in one must not break the message line.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char byte : text)
-    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
-  return shown;
-}
-
 int UsageError(const std::string& message) {
   const std::string text =
       std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName + " --help'.\n";
@@ -84,7 +77,7 @@ int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
     if (operands.size() != 1) return UsageError("dump needs one GUIDE");
     guide::DumpGuide(operands[0]);
   } else {
-    return UsageError("unknown verb '" + Shown(verb) + "'");
+    return UsageError("unknown verb '" + guide::Printable(verb) + "'");
   }
   return 0;
 }
@@ -104,7 +97,7 @@ int Run(std::span<const char* const> arguments) {
         WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
         return 0;
       } else {
-        return UsageError("unknown option '" + Shown(argument) + "'");
+        return UsageError("unknown option '" + guide::Printable(argument) + "'");
       }
     } else if (verb.empty()) {
       verb = argument;

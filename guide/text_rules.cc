@@ -150,4 +150,11 @@ std::size_t CodedSize(std::string_view text) {
   return size;
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& byte : shown)
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+  return shown;
+}
+
 }  // namespace guide

@@ -29,4 +29,7 @@ void AppendCoded(std::string& out, std::string_view text);
 /// The size AppendCoded() gives `text`.
 std::size_t CodedSize(std::string_view text);
 
+/// `text` for an error line: control bytes shown as '?', so they cannot break the line.
+std::string Printable(std::string_view text);
+
 }  // namespace guide
