@@ -215,6 +215,25 @@ TEST(GuideBuild, NamesAreFoundIgnoringLetterCase) {
   EXPECT_TRUE(fs::exists(dir.path() / "Twin.ngo"));
 }
 
+TEST(GuideBuild, OutputsReplaceOnlyWhatMayBeReplaced) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\n");
+  WriteFile(dir.path() / "a.ngo", "kept");
+  fs::permissions(dir.path() / "a.ngo", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "a"); }, dir.path()), "a.ngo: is read-only\n");
+  EXPECT_EQ(ReadFile(dir.path() / "a.ngo"), "kept");
+  WriteFile(dir.path() / "b", "text\n");
+  fs::create_directory(dir.path() / "B.ngo");
+  EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "b"); }, dir.path()), "B.ngo: is a directory\n");
+  // A temporary name left by a run that was killed is passed over, and left alone.
+  WriteFile(dir.path() / "c", "text\n");
+  WriteFile(dir.path() / "c.ngo.~1", "stale");
+  Compile(dir.path(), "c");
+  EXPECT_TRUE(fs::exists(dir.path() / "c.ngo"));
+  EXPECT_EQ(ReadFile(dir.path() / "c.ngo.~1"), "stale");
+  EXPECT_FALSE(fs::exists(dir.path() / "c.ngo.~2"));
+}
+
 TEST(GuideBuild, DataFileFaultsNameTheirLine) {
   const std::string big_line = std::string(99, 'x') + "\n";
   std::string long_too_big = "!short big\n";
