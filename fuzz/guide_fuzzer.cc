@@ -1,0 +1,95 @@
+// fuzz/guide_fuzzer.cc - arbitrary bytes as a .ng guide: dump it, decompile it.
+//
+// Each input is written to a private directory as G.NG, dumped (standard output
+// goes to /dev/null) and decompiled into OUT/. A broken promise aborts: dump or
+// decompile ending in anything but a GuideError; a guide that decompiles but does
+// not dump; a decompile that succeeds without writing MAKE.BAT, or one that fails
+// and leaves files behind.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "guide/decompile.h"
+#include "guide/dump.h"
+#include "guide/error.h"
+
+namespace {
+
+std::string run_directory;
+
+[[noreturn]] void Violation(const char* what) {
+  std::fprintf(stderr, "guide_fuzzer: %s\n", what);
+  std::abort();
+}
+
+// Removes every entry of `directory` (files only; the fuzz run makes no deeper trees).
+std::size_t EmptyDirectory(const std::string& directory) {
+  std::size_t removed = 0;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (unlink((directory + "/" + name).c_str()) != 0) Violation("cannot remove a file the run left");
+    ++removed;
+  }
+  closedir(listing);
+  return removed;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = "/tmp/guide-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
+  run_directory = pattern;
+  const int null_device = open("/dev/null", O_WRONLY);
+  if (null_device < 0 || dup2(null_device, STDOUT_FILENO) < 0) Violation("cannot silence standard output");
+  close(null_device);
+  std::atexit([] {
+    EmptyDirectory(run_directory + "/OUT");
+    rmdir((run_directory + "/OUT").c_str());
+    EmptyDirectory(run_directory);
+    rmdir(run_directory.c_str());
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string guide = run_directory + "/G.NG";
+  const std::string out = run_directory + "/OUT";
+  const int file = open(guide.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0 || write(file, data, size) != static_cast<ssize_t>(size)) Violation("cannot write the input");
+  close(file);
+
+  bool dumps = true;
+  try {
+    guide::DumpGuide(guide);
+  } catch (const guide::GuideError&) {
+    dumps = false;
+  }
+  bool decompiles = true;
+  try {
+    guide::DecompileGuide(guide, out);
+  } catch (const guide::GuideError&) {
+    decompiles = false;
+  }
+  if (decompiles && !dumps) Violation("a guide that decompiles does not dump");
+  if (decompiles && !Exists(out + "/MAKE.BAT")) Violation("a decompile that succeeded wrote no MAKE.BAT");
+  const std::size_t left = EmptyDirectory(out);
+  if (!decompiles && left != 0) Violation("a failed decompile left files behind");
+  unlink(guide.c_str());
+  return 0;
+}
