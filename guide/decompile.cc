@@ -201,7 +201,7 @@ class Decompiler {
     std::string base = path_.substr(slash == std::string::npos ? 0 : slash + 1);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || base.find_first_of(" \t") != std::string::npos)
+    if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
       Fail(path_, 0, "the guide's base name cannot name a link file");
     std::string folded = base;
     for (char& byte : folded)
