@@ -54,6 +54,10 @@ bool StringAt(std::string_view bytes, std::size_t at, std::size_t end, std::stri
   return true;
 }
 
+void NoteOddity(Record& record, const std::string& what) {
+  if (record.layout_oddity.empty()) record.layout_oddity = what;
+}
+
 bool OnlyNuls(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
 
 std::string Hex(unsigned value) {
@@ -162,112 +166,126 @@ bool GuideReader::Next(Record& record) {
                          "-byte variable part runs past the end of the file");
   for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view variable(variable_);
-  const std::size_t end = variable.size();
-  auto oddity = [&](const std::string& what) {
-    if (record.layout_oddity.empty()) record.layout_oddity = what;
-  };
-
   if (record.type == layout::kMenu) {
-    if (record.count == 0) Damaged(offset_, "a menu record with a prompt count word of 0");
-    const std::size_t prompts = record.count - 1u;
-    const std::size_t slots_at = prompts * layout::kMenuTargetSize;
-    const std::size_t strings_at = slots_at + (prompts + 1) * layout::kMenuSlotSize;
-    if (strings_at > end)
-      Damaged(offset_, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
-                           std::to_string(end) + " bytes");
-    if (Word(fixed, layout::kMenuSlotTableAt) != slots_at) oddity("slot table offset " + Hex(Word(fixed, 6)));
-    if (!OnlyNuls(fixed.substr(layout::kMenuSlotTableAt + 2)))
-      oddity("reserved bytes of the fixed part are not zero");
-    for (std::size_t prompt = 0; prompt < prompts; ++prompt)
-      record.prompt_targets.push_back(Long(variable, prompt * layout::kMenuTargetSize));
-    std::size_t at = strings_at;
-    if (!StringAt(variable, at, end, record.menu_title, at))
-      Damaged(offset_, "the menu title runs past the record");
-    std::vector<std::size_t> string_offsets;
-    record.prompts.resize(prompts);
-    for (std::size_t prompt = 0; prompt < prompts; ++prompt) {
-      string_offsets.push_back(at);
-      if (!StringAt(variable, at, end, record.prompts[prompt], at))
-        Damaged(offset_, "menu prompt " + std::to_string(prompt + 1) + " runs past the record");
-    }
-    string_offsets.push_back(at);
-    if (at >= end || variable[at] != '\0')
-      oddity("no empty string after the prompts");
-    else if (at + 1 != end)
-      oddity("bytes after the menu's last string");
-    for (std::size_t slot = 0; slot <= prompts; ++slot) {
-      const std::string_view bytes =
-          variable.substr(slots_at + slot * layout::kMenuSlotSize, layout::kMenuSlotSize);
-      if (Word(bytes, 0) != string_offsets[slot] || !OnlyNuls(bytes.substr(2)))
-        oddity("slot " + std::to_string(slot) + " holds stale bytes");
-    }
+    ReadMenu(fixed, variable, record);
   } else {
-    record.see_also_at = Word(fixed, layout::kSeeAlsoAt);
-    record.parent_line = Word(fixed, layout::kParentLineAt);
-    record.parent = Long(fixed, layout::kParentAt);
-    record.menu_index = Word(fixed, layout::kMenuIndexAt);
-    record.prompt_index = Word(fixed, layout::kPromptIndexAt);
-    record.previous = Long(fixed, layout::kPreviousAt);
-    record.next = Long(fixed, layout::kNextAt);
-  }
-
-  if (record.type == layout::kShortEntry) {
-    const std::size_t table_end = std::size_t{record.count} * layout::kItemSize;
-    if (table_end > end)
-      Damaged(offset_, "a list of " + std::to_string(record.count) + " items needs more than its " +
-                           std::to_string(end) + " bytes");
-    if (record.see_also_at != 0) oddity("a list with a see-also offset");
-    if (record.previous != 0 || record.next != 0) oddity("a list with previous or next set");
-    record.items.resize(record.count);
-    for (std::size_t item = 0; item < record.count; ++item) {
-      const std::size_t text_at = Word(variable, item * layout::kItemSize);
-      record.items[item].target = Long(variable, item * layout::kItemSize + 2);
-      std::size_t after = 0;
-      if (text_at < table_end || !StringAt(variable, text_at, end, record.items[item].text, after))
-        Damaged(offset_, "the text of item " + std::to_string(item + 1) + " lies outside the record");
-    }
-    std::size_t at = table_end;
-    for (std::size_t item = 0; item < record.count; ++item) {
-      if (Word(variable, item * layout::kItemSize) != at) {
-        oddity("item texts out of order or with gaps");
-        break;
-      }
-      at += record.items[item].text.size() + 1;
-    }
-    if (record.layout_oddity.empty() && at != end) oddity("bytes after the last item text");
-  }
-
-  if (record.type == layout::kLongEntry) {
-    const std::size_t text_end = record.see_also_at != 0 ? record.see_also_at : end;
-    if (text_end > end) Damaged(offset_, "the see-also block lies past the record's end");
-    std::size_t at = 0;
-    record.lines.resize(record.count);
-    for (std::size_t line = 0; line < record.count; ++line)
-      if (!StringAt(variable, at, text_end, record.lines[line], at))
-        Damaged(offset_, "line " + std::to_string(line + 1) + " of " + std::to_string(record.count) +
-                             " runs past the text");
-    if (at != text_end) oddity("bytes after the last line");
-    if (record.see_also_at != 0) {
-      if (text_end + 2 > end) Damaged(offset_, "the see-also count lies past the record's end");
-      const std::size_t see_alsos = Word(variable, text_end);
-      const std::size_t names_at = text_end + 2 + see_alsos * 4;
-      if (names_at > end)
-        Damaged(offset_, std::to_string(see_alsos) + " see-also targets do not fit in the record");
-      if (see_alsos == 0) oddity("an empty see-also block");
-      record.see_alsos.resize(see_alsos);
-      at = names_at;
-      for (std::size_t see_also = 0; see_also < see_alsos; ++see_also) {
-        record.see_alsos[see_also].target = Long(variable, text_end + 2 + see_also * 4);
-        if (!StringAt(variable, at, end, record.see_alsos[see_also].name, at))
-          Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
-      }
-      if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
-    }
+    ReadEntryFields(fixed, record);
+    if (record.type == layout::kShortEntry) ReadList(variable, record);
+    if (record.type == layout::kLongEntry) ReadLongEntry(variable, record);
   }
 
   offset_ += layout::kRecordFixedSize + record.length;
   ++records_read_;
   return true;
+}
+
+void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  if (record.count == 0) Damaged(offset_, "a menu record with a prompt count word of 0");
+  const std::size_t prompts = record.count - 1u;
+  const std::size_t slots_at = prompts * layout::kMenuTargetSize;
+  const std::size_t strings_at = slots_at + (prompts + 1) * layout::kMenuSlotSize;
+  if (strings_at > end)
+    Damaged(offset_, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
+                         std::to_string(end) + " bytes");
+  if (Word(fixed, layout::kMenuSlotTableAt) != slots_at) oddity("slot table offset " + Hex(Word(fixed, 6)));
+  if (!OnlyNuls(fixed.substr(layout::kMenuSlotTableAt + 2)))
+    oddity("reserved bytes of the fixed part are not zero");
+  for (std::size_t prompt = 0; prompt < prompts; ++prompt)
+    record.prompt_targets.push_back(Long(variable, prompt * layout::kMenuTargetSize));
+  std::size_t at = strings_at;
+  if (!StringAt(variable, at, end, record.menu_title, at))
+    Damaged(offset_, "the menu title runs past the record");
+  std::vector<std::size_t> string_offsets;
+  record.prompts.resize(prompts);
+  for (std::size_t prompt = 0; prompt < prompts; ++prompt) {
+    string_offsets.push_back(at);
+    if (!StringAt(variable, at, end, record.prompts[prompt], at))
+      Damaged(offset_, "menu prompt " + std::to_string(prompt + 1) + " runs past the record");
+  }
+  string_offsets.push_back(at);
+  if (at >= end || variable[at] != '\0')
+    oddity("no empty string after the prompts");
+  else if (at + 1 != end)
+    oddity("bytes after the menu's last string");
+  for (std::size_t slot = 0; slot <= prompts; ++slot) {
+    const std::string_view bytes =
+        variable.substr(slots_at + slot * layout::kMenuSlotSize, layout::kMenuSlotSize);
+    if (Word(bytes, 0) != string_offsets[slot] || !OnlyNuls(bytes.substr(2)))
+      oddity("slot " + std::to_string(slot) + " holds stale bytes");
+  }
+}
+
+void GuideReader::ReadEntryFields(std::string_view fixed, Record& record) const {
+  record.see_also_at = Word(fixed, layout::kSeeAlsoAt);
+  record.parent_line = Word(fixed, layout::kParentLineAt);
+  record.parent = Long(fixed, layout::kParentAt);
+  record.menu_index = Word(fixed, layout::kMenuIndexAt);
+  record.prompt_index = Word(fixed, layout::kPromptIndexAt);
+  record.previous = Long(fixed, layout::kPreviousAt);
+  record.next = Long(fixed, layout::kNextAt);
+}
+
+void GuideReader::ReadList(std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  const std::size_t table_end = std::size_t{record.count} * layout::kItemSize;
+  if (table_end > end)
+    Damaged(offset_, "a list of " + std::to_string(record.count) + " items needs more than its " +
+                         std::to_string(end) + " bytes");
+  if (record.see_also_at != 0) oddity("a list with a see-also offset");
+  if (record.previous != 0 || record.next != 0) oddity("a list with previous or next set");
+  record.items.resize(record.count);
+  for (std::size_t item = 0; item < record.count; ++item) {
+    const std::size_t text_at = Word(variable, item * layout::kItemSize);
+    record.items[item].target = Long(variable, item * layout::kItemSize + 2);
+    std::size_t after = 0;
+    if (text_at < table_end || !StringAt(variable, text_at, end, record.items[item].text, after))
+      Damaged(offset_, "the text of item " + std::to_string(item + 1) + " lies outside the record");
+  }
+  std::size_t at = table_end;
+  for (std::size_t item = 0; item < record.count; ++item) {
+    if (Word(variable, item * layout::kItemSize) != at) {
+      oddity("item texts out of order or with gaps");
+      break;
+    }
+    at += record.items[item].text.size() + 1;
+  }
+  if (record.layout_oddity.empty() && at != end) oddity("bytes after the last item text");
+}
+
+void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  const std::size_t text_end = record.see_also_at != 0 ? record.see_also_at : end;
+  if (text_end > end) Damaged(offset_, "the see-also block lies past the record's end");
+  std::size_t at = 0;
+  if (record.count > text_end)
+    Damaged(offset_,
+            std::to_string(record.count) + " lines do not fit in " + std::to_string(text_end) + " bytes");
+  record.lines.resize(record.count);
+  for (std::size_t line = 0; line < record.count; ++line)
+    if (!StringAt(variable, at, text_end, record.lines[line], at))
+      Damaged(offset_, "line " + std::to_string(line + 1) + " of " + std::to_string(record.count) +
+                           " runs past the text");
+  if (at != text_end) oddity("bytes after the last line");
+  if (record.see_also_at != 0) {
+    if (text_end + 2 > end) Damaged(offset_, "the see-also count lies past the record's end");
+    const std::size_t see_alsos = Word(variable, text_end);
+    const std::size_t names_at = text_end + 2 + see_alsos * 4;
+    if (names_at > end)
+      Damaged(offset_, std::to_string(see_alsos) + " see-also targets do not fit in the record");
+    if (see_alsos == 0) oddity("an empty see-also block");
+    record.see_alsos.resize(see_alsos);
+    at = names_at;
+    for (std::size_t see_also = 0; see_also < see_alsos; ++see_also) {
+      record.see_alsos[see_also].target = Long(variable, text_end + 2 + see_also * 4);
+      if (!StringAt(variable, at, end, record.see_alsos[see_also].name, at))
+        Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
+    }
+    if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
+  }
 }
 
 std::string ExpandBlankRuns(std::string_view stored) {

@@ -77,6 +77,10 @@ class GuideReader {
  private:
   std::size_t ReadUpTo(char* bytes, std::size_t size);
   void ReadHeader();
+  void ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const;
+  void ReadEntryFields(std::string_view fixed, Record& record) const;
+  void ReadList(std::string_view variable, Record& record) const;
+  void ReadLongEntry(std::string_view variable, Record& record) const;
   [[noreturn]] void Damaged(std::uint64_t offset, const std::string& what) const;
 
   std::string path_;
