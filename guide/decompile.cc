@@ -30,11 +30,15 @@ constexpr char kMakeFileName[] = "MAKE.BAT";
 constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
 constexpr char kObjectExtension[] = ".ngo";
+constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-// Directive words of data and link files; a stored line starting with "!" and one of
-// them could read as a directive, so such a line cannot be written.
-constexpr const char* kDirectiveWords[] = {"short", "file", "seealso", "name", "credits", "menu"};
+// The directives of a data file: one of these words after "!", then ":", a blank or
+// the line's end. A stored line of that form cannot be written as text.
+constexpr const char* kDirectiveWords[] = {"short", "file", "seealso"};
+// Inside a line an LF alone stays text, since a file whose first line ends in CR LF
+// ends its lines at CR LF only; a CR LF inside would end the line.
+constexpr char kLineFeed = '\n';
 
 std::string WriteFailureText(platform::Failure failure) {
   switch (failure) {
@@ -67,7 +71,9 @@ class SourceFile {
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
+  bool IsEmpty() const { return lines_ == 0; }
   void Line(std::string_view text) {
+    ++lines_;
     buffer_ += text;
     buffer_ += kLineEnd;
     if (buffer_.size() >= kWriteBufferSize) Flush();
@@ -91,6 +97,7 @@ class SourceFile {
   std::string path_;
   platform::FileHandle file_ = platform::kNoFile;
   std::string buffer_;
+  std::size_t lines_ = 0;
 };
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
@@ -105,10 +112,15 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
 
 bool ReadsAsDirective(std::string_view line) {
   if (line.empty() || line[0] != '!') return false;
-  for (const char* word : kDirectiveWords)
-    if (StartsWithIgnoringCase(line.substr(1), word)) return true;
+  for (const std::string_view word : kDirectiveWords) {
+    if (!StartsWithIgnoringCase(line.substr(1), word)) continue;
+    const std::size_t after = 1 + word.size();
+    if (after == line.size() || line[after] == ':' || line[after] == ' ') return true;
+  }
   return false;
 }
+
+bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
 
 bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
@@ -163,9 +175,10 @@ class Decompiler {
     return *current_file_;
   }
 
-  void CheckLinkText(const std::string& text, const std::string& what, bool trimmed) const {
+  // Titles and prompts lose surrounding blanks and have their TABs expanded.
+  void CheckLinkText(const std::string& text, const std::string& what) const {
     if (text.find_first_of("\t\r\n") != std::string::npos) RefuseHeader(what + " holds a TAB, CR or LF");
-    if (trimmed && HasSurroundingBlanks(text)) RefuseHeader(what + " begins or ends with a blank");
+    if (HasSurroundingBlanks(text)) RefuseHeader(what + " begins or ends with a blank");
   }
 
   void CheckHeader() const {
@@ -174,11 +187,11 @@ class Decompiler {
     if (header.format_word != layout::kFormatWord || header.reserved_word != 0)
       RefuseHeader("format words other than a linker writes");
     if (!header.clean_padding) RefuseHeader("stale bytes after the title or a credit line");
-    CheckLinkText(header.title, "the title", true);
+    CheckLinkText(header.title, "the title");
     for (std::size_t line = 0; line < header.credits.size(); ++line) {
       const std::string& credit = header.credits[line];
       const std::string what = "credit line " + std::to_string(line + 1);
-      CheckLinkText(credit, what, false);
+      if (HoldsLineEnd(credit)) RefuseHeader(what + " holds a CR LF");
       if (credit.size() > layout::kCreditLineLimit) RefuseHeader(what + " is longer than 65 characters");
       if (!credit.empty() && (credit[0] == '!' || credit[0] == '\''))
         RefuseHeader(what + " would read as a directive or a comment");
@@ -188,14 +201,18 @@ class Decompiler {
       const IndexedMenu& entry = index_.menus[menu];
       const std::string what = "menu " + std::to_string(menu + 1);
       if (entry.prompts.size() > layout::kMenuItemLimit) RefuseHeader(what + " has more than 8 prompts");
-      CheckLinkText(entry.title, what + "'s title", true);
+      CheckLinkText(entry.title, what + "'s title");
+      if (entry.prompts.empty()) RefuseHeader(what + " has no prompts");
       for (const std::string& prompt : entry.prompts) {
-        CheckLinkText(prompt, what + "'s prompt \"" + prompt + "\"", true);
+        CheckLinkText(prompt, what + "'s prompt \"" + prompt + "\"");
         if (prompt.empty()) RefuseHeader(what + " has an empty prompt");
       }
     }
   }
 
+  // The guide's base name; the linker names its guide after the link file minus its
+  // last extension, so a base name that holds a dot gets one of its own (and so can
+  // never be taken for a source file or the batch file).
   std::string LinkFileName() const {
     const std::size_t slash = path_.find_last_of("/\\");
     std::string base = path_.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -203,10 +220,7 @@ class Decompiler {
     if (dot != std::string::npos) base.resize(dot);
     if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
       Fail(path_, 0, "the guide's base name cannot name a link file");
-    std::string folded = base;
-    for (char& byte : folded)
-      if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-    if (folded == kMakeFileName) Fail(path_, 0, "the guide's base name is that of the batch file");
+    if (base.find('.') != std::string::npos) base += kLinkExtension;
     return base;
   }
 
@@ -246,8 +260,7 @@ class Decompiler {
     std::string text = ExpandBlankRuns(stored);
     if (CodeBlankRuns(text) != stored)
       Refuse(offset, what + " has blank runs coded otherwise than a compiler codes them");
-    if (text.find('\n') != std::string::npos)
-      Refuse(offset, what + " holds a line feed, which would end its line");
+    if (HoldsLineEnd(text)) Refuse(offset, what + " holds a CR LF, which would end its line");
     if (text.find('\t') != std::string::npos) Refuse(offset, what + " holds a TAB, which a compiler expands");
     return text;
   }
@@ -300,11 +313,20 @@ class Decompiler {
     return file + ":" + text;
   }
 
+  // The first line end of a file sets its rule, so its first line may hold no LF.
+  void WriteText(const std::string& text, std::uint64_t offset) {
+    if (current_file_->IsEmpty() && text.find(kLineFeed) != std::string::npos)
+      Refuse(
+          offset,
+          "the first line of its source file would hold a line feed, which would set the file's line ends");
+    current_file_->Line(text);
+  }
+
   // Writes the items of the current list up to (not including) `end`.
   void WriteItemsUpTo(std::size_t end) {
     const IndexedRecord& list = index_.records[index_.objects[current_object_].first_record];
     for (; next_item_ < end; ++next_item_) {
-      current_file_->Line("!short:" + current_texts_[next_item_]);
+      WriteText("!short:" + current_texts_[next_item_], list.offset);
       const std::uint32_t target = index_.targets[list.first_target + next_item_];
       if (target == layout::kNoOffset) continue;
       const std::size_t record = index_.RecordAt(target);
@@ -322,7 +344,7 @@ class Decompiler {
       if (ReadsAsDirective(text))
         Refuse(record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
       all_blank = all_blank && IsBlank(text);
-      current_file_->Line(text);
+      WriteText(text, record.offset);
     }
     if (all_blank) Refuse(record.offset, "a long entry of blank lines only");
     if (record.see_alsos.empty()) return;

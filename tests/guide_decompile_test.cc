@@ -26,12 +26,14 @@ std::string Decompile(const test_support::TempDir& dir, const std::string& bytes
 TEST(DecompileGuide, WritesOneSourcePerObjectALinkFileAndTheBatchFile) {
   test_support::TempDir dir;
   guide_bytes::Tiny tiny;
-  tiny.credits = {"  first", "", "third"};
+  tiny.credits = {"  first\t", "", "third"};
+  tiny.second_lines = {"be\nta", "!shortcut"};
   ASSERT_EQ(Decompile(dir, guide_bytes::TinyGuide(tiny)), "");
   const std::map<std::string, std::string> expected = {
       {"obj001.ngs",
-       "!short:One\r\nalpha   x\r\n\r\n!seealso: Two\r\n!short:Two\r\nbeta\r\n!short:Three\r\n"},
-      {"tiny", "!name: Tiny\r\n!credits:\r\n  first\r\n\r\nthird\r\n!menu: M\r\n       P  obj001.ngo\r\n"},
+       "!short:One\r\nalpha   x\r\n\r\n!seealso: "
+       "Two\r\n!short:Two\r\nbe\nta\r\n!shortcut\r\n!short:Three\r\n"},
+      {"tiny", "!name: Tiny\r\n!credits:\r\n  first\t\r\n\r\nthird\r\n!menu: M\r\n       P  obj001.ngo\r\n"},
       {"MAKE.BAT", "ngc obj001.ngs\r\nngml tiny\r\n"},
   };
   const auto written = test_support::ReadTree(dir.path() / "out");
@@ -77,8 +79,8 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
   const std::vector<Case> cases = {
       {"TAB in a line", with([](auto& t) { t.first_lines = {"a\tb"}; }),
        "offset 487: line 1 holds a TAB, which a compiler expands; no sources build that"},
-      {"line feed in a line", with([](auto& t) { t.second_lines = {"a\nb"}; }),
-       "offset 534: line 1 holds a line feed, which would end its line; no sources build that"},
+      {"CR LF inside a line", with([](auto& t) { t.second_lines = {"a\r\nb"}; }),
+       "offset 534: line 1 holds a CR LF, which would end its line; no sources build that"},
       {"line that reads as a directive", with([](auto& t) { t.second_lines = {"!SHORT x"}; }),
        "offset 534: line 1 reads as a directive; no sources build that"},
       {"run of two coded", with([](auto& t) {
@@ -99,8 +101,8 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
        "offset 565: no menu and no list item reaches this entry; no sources build that"},
       {"credit line read as a comment", with([](auto& t) { t.credits = {"'quoted'"}; }),
        "header: credit line 1 would read as a directive or a comment; no sources build that"},
-      {"credit line with a TAB", with([](auto& t) { t.credits = {"a\tb"}; }),
-       "header: credit line 1 holds a TAB, CR or LF; no sources build that"},
+      {"title with a TAB", with([](auto& t) { t.title = "Ti\tny"; }),
+       "header: the title holds a TAB, CR or LF; no sources build that"},
       {"title with a leading blank", with([](auto& t) { t.title = " Tiny"; }),
        "header: the title begins or ends with a blank; no sources build that"},
   };

@@ -46,16 +46,9 @@ TEST(GuideRebuild, EverySampleGuideDecompilesAndRebuildsByteForByte) {
   const fs::path samples = fs::path(LOOMWRIGHT_SOURCE_DIR) / ".." / "shared" / "ng-samples";
   if (!fs::exists(samples)) GTEST_SKIP() << "no sample guides at " << samples;
   const std::vector<SampleGuide> guides = {
-      {"eg/eg.ng", ""},
-      {"guides/cl52an00.ng", ""},
-      {"guides/cl5ie101.ng", ""},
-      {"guides/clipug.ng", ""},
-      {"guides/fgl_v15.ng",
-       "offset 37063: line 35 holds a line feed, which would end its line; no sources build that"},
-      {"guides/oslib.ng", ""},
-      {"guides/sbguide.ng", ""},
-      {"guides/vgaregs.ng", ""},
-      {"guides/xms30.ng", "header: credit line 2 holds a TAB, CR or LF; no sources build that"},
+      {"eg/eg.ng", ""},          {"guides/cl52an00.ng", ""}, {"guides/cl5ie101.ng", ""},
+      {"guides/clipug.ng", ""},  {"guides/fgl_v15.ng", ""},  {"guides/oslib.ng", ""},
+      {"guides/sbguide.ng", ""}, {"guides/vgaregs.ng", ""},  {"guides/xms30.ng", ""},
   };
   for (const SampleGuide& sample : guides) {
     SCOPED_TRACE(sample.path);
