@@ -350,7 +350,10 @@ class Decompiler {
     if (record.see_alsos.empty()) return;
     if (record.see_alsos.size() > layout::kSeeAlsoLimit) Refuse(record.offset, "more than 20 see-alsos");
     std::string line = "!seealso:";
-    for (const SeeAlso& see_also : record.see_alsos) line += " " + SeeAlsoReference(see_also, record.offset);
+    for (const SeeAlso& see_also : record.see_alsos) {
+      line += ' ';
+      line += SeeAlsoReference(see_also, record.offset);
+    }
     current_file_->Line(line);
   }
 
