@@ -237,8 +237,10 @@ class Decompiler {
         if (record == index_.records.size())
           Refuse(entry.offset,
                  "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
+        // A plain `!file:` to a list needs no texts; a see-also to one or a link into it does.
         const std::size_t object = index_.records[record].object;
-        if (object != entry.object && index_.objects[object].is_list) wanted.insert(object);
+        const bool into = index_.objects[object].first_record != record || entry.type == layout::kLongEntry;
+        if (object != entry.object && index_.objects[object].is_list && into) wanted.insert(object);
       }
     }
     if (wanted.empty()) return;

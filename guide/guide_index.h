@@ -18,9 +18,10 @@ struct IndexedRecord {
   std::uint16_t prompt_index = 0;
   std::uint32_t previous = 0;
   std::uint32_t next = 0;
-  std::size_t first_target = 0;  // into GuideIndex::targets: list items, or see-alsos of a long
-  std::size_t target_count = 0;
-  std::size_t object = 0;
+  // Kept small: a guide of 100 MB has some 160,000 records.
+  std::uint32_t first_target = 0;  // into GuideIndex::targets: list items, or see-alsos of a long
+  std::uint16_t target_count = 0;
+  std::uint32_t object = 0;
 };
 
 struct IndexedMenu {
