@@ -175,7 +175,7 @@ class GuideCheck {
         prompt_ = 0;
         ++menu;
       } else if (in_credits) {
-        credits.push_back(ExpandTabs(line));
+        credits.push_back(line);  // kept verbatim, TABs included
       } else if (menu > 0 && !IsBlank(line)) {
         const std::string trimmed = Trimmed(line);
         const std::size_t blank = trimmed.find_last_of(' ');
