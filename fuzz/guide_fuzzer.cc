@@ -1,13 +1,13 @@
 // fuzz/guide_fuzzer.cc - arbitrary bytes as a .ng guide: dump it, decompile it.
 //
 // Each input is written to a private directory as G.NG, dumped (standard output
-// goes to /dev/null) and decompiled into OUT/. A broken promise aborts: dump or
-// decompile ending in anything but a GuideError; a guide that decompiles but does
-// not dump; a decompile that succeeds without writing MAKE.BAT, or one that fails
-// and leaves files behind.
+// goes to /dev/null) and decompiled into OUT/; when it decompiles, OUT/MAKE.BAT is
+// run and must build OUT/G.NG with exactly the input's bytes. A broken promise
+// aborts: dump, decompile or make ending in anything but a GuideError; a guide
+// that decompiles but does not dump; decompiled sources that do not build, or
+// build another guide; a decompile that fails and leaves files behind.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include "guide/decompile.h"
 #include "guide/dump.h"
 #include "guide/error.h"
+#include "guide/make.h"
 
 namespace {
 
@@ -44,9 +45,16 @@ std::size_t EmptyDirectory(const std::string& directory) {
   return removed;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+bool HoldsExactly(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  const int file = open(path.c_str(), O_RDONLY);
+  if (file < 0) return false;
+  std::string bytes(size + 1, '\0');
+  std::size_t got = 0;
+  ssize_t count = 0;
+  while (got < bytes.size() && (count = read(file, bytes.data() + got, bytes.size() - got)) > 0)
+    got += static_cast<std::size_t>(count);
+  close(file);
+  return got == size && (size == 0 || bytes.compare(0, size, reinterpret_cast<const char*>(data), size) == 0);
 }
 
 }  // namespace
@@ -87,7 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decompiles = false;
   }
   if (decompiles && !dumps) Violation("a guide that decompiles does not dump");
-  if (decompiles && !Exists(out + "/MAKE.BAT")) Violation("a decompile that succeeded wrote no MAKE.BAT");
+  if (decompiles) {
+    try {
+      guide::RunBatchFile(out + "/MAKE.BAT");
+    } catch (const guide::GuideError&) {
+      Violation("decompiled sources do not build");
+    }
+    if (!HoldsExactly(out + "/G.NG", data, size)) Violation("decompiled sources build another guide");
+  }
   const std::size_t left = EmptyDirectory(out);
   if (!decompiles && left != 0) Violation("a failed decompile left files behind");
   unlink(guide.c_str());
