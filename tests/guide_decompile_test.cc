@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "guide/error.h"
+#include "guide/make.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 
@@ -23,12 +24,23 @@ std::string Decompile(const test_support::TempDir& dir, const std::string& bytes
   return "";
 }
 
+// Runs the MAKE.BAT that decompile wrote and returns the guide it built.
+std::string Rebuilt(const test_support::TempDir& dir) {
+  try {
+    guide::RunBatchFile((dir.path() / "out" / "MAKE.BAT").string());
+  } catch (const guide::GuideError& error) {
+    return "make failed: " + guide::ReportLine(error);
+  }
+  return test_support::ReadFile(dir.path() / "out" / "tiny.ng");
+}
+
 TEST(DecompileGuide, WritesOneSourcePerObjectALinkFileAndTheBatchFile) {
   test_support::TempDir dir;
   guide_bytes::Tiny tiny;
   tiny.credits = {"  first\t", "", "third"};
   tiny.second_lines = {"be\nta", "!shortcut"};
   ASSERT_EQ(Decompile(dir, guide_bytes::TinyGuide(tiny)), "");
+  const std::string bytes = guide_bytes::TinyGuide(tiny);
   const std::map<std::string, std::string> expected = {
       {"obj001.ngs",
        "!short:One\r\nalpha   x\r\n\r\n!seealso: "
@@ -38,6 +50,7 @@ TEST(DecompileGuide, WritesOneSourcePerObjectALinkFileAndTheBatchFile) {
   };
   const auto written = test_support::ReadTree(dir.path() / "out");
   EXPECT_EQ(test_support::FirstDifference(expected, written), "");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
 }
 
 TEST(DecompileGuide, ObjectsReachedByFileLinksAndSeeAlsosIntoOtherObjects) {
@@ -56,13 +69,54 @@ TEST(DecompileGuide, ObjectsReachedByFileLinksAndSeeAlsosIntoOtherObjects) {
     single = LongEntry({"single"}, {{long_at, "ALPHA"}, {kNone, "no where"}}, Fields{0xFFFF, kNone, 0, 1});
   }
   test_support::TempDir dir;
-  ASSERT_EQ(Decompile(dir, Header(1, "Two") + Body(menu + list + under + single)), "");
+  const std::string bytes = Header(1, "Two") + Body(menu + list + under + single);
+  ASSERT_EQ(Decompile(dir, bytes), "");
   const auto written = test_support::ReadTree(dir.path() / "out");
   EXPECT_EQ(written.at("obj001.ngs"),
             "!short:  Alpha   one\r\nunder alpha\r\n!short:Beta\r\n!file:obj002.ngo\r\n");
   EXPECT_EQ(written.at("obj002.ngs"), "single\r\n!seealso: obj001.ngo:ALPHA \"no where\"\r\n");
   EXPECT_EQ(written.at("tiny"),
             "!name: Two\r\n!menu: Menu\r\n       Lists  obj001.ngo\r\n       Single  obj002.ngo\r\n");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+}
+
+// Menu prompts open list A and list B. A's item leads to the long entry under B's
+// item `target_text` (by its text); that entry's see-also names A itself, by a text
+// that matches none of A's items.
+std::string TwoLists(const std::string& other_text, const std::string& target_text) {
+  using namespace guide_bytes;
+  std::uint32_t a_at = 0, b_at = 0, other_at = 0, target_at = 0;
+  std::string menu, a, b, other, target;
+  for (int round = 0; round < 2; ++round) {
+    menu = Menu("Menu", {"A", "B"}, {a_at, b_at});
+    a_at = static_cast<std::uint32_t>(378 + menu.size());
+    a = List({{"see it", target_at}}, Fields{0xFFFF, kNone, 0, 0});
+    b_at = static_cast<std::uint32_t>(a_at + a.size());
+    b = List({{other_text, other_at}, {target_text, target_at}}, Fields{0xFFFF, kNone, 0, 1});
+    other_at = static_cast<std::uint32_t>(b_at + b.size());
+    other = LongEntry({"one"}, {}, Fields{0, b_at, 0, 1, kNone, target_at});
+    target_at = static_cast<std::uint32_t>(other_at + other.size());
+    target = LongEntry({"two"}, {{a_at, "Back to A"}}, Fields{1, b_at, 0, 1, other_at, kNone});
+  }
+  return Header(1, "Links") + Body(menu + a + b + other + target);
+}
+
+TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
+  test_support::TempDir dir;
+  const std::string bytes = TwoLists(" ^a1fBeta", " ^a1fBeta first");
+  ASSERT_EQ(Decompile(dir, bytes), "");
+  const auto written = test_support::ReadTree(dir.path() / "out");
+  EXPECT_EQ(written.at("obj001.ngs"), "!short:see it\r\n!file:obj002.ngo: ^a1fBeta first\r\n");
+  EXPECT_EQ(
+      written.at("obj002.ngs"),
+      "!short: ^a1fBeta\r\none\r\n!short: ^a1fBeta first\r\ntwo\r\n!seealso: \"obj001.ngo:Back to A\"\r\n");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+
+  // The other way round, the target's text finds "Beta first" first: no text finds the target.
+  test_support::TempDir second;
+  EXPECT_EQ(Decompile(second, TwoLists(" ^a1fBeta first", " ^a1fBeta")),
+            "offset 446: an item leads into another list at an item no text reference finds first; "
+            "no sources build that");
 }
 
 TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
