@@ -30,6 +30,7 @@ constexpr char kMakeFileName[] = "MAKE.BAT";
 constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
 constexpr char kObjectExtension[] = ".ngo";
+constexpr std::size_t kObjectExtensionSize = sizeof kObjectExtension - 1;
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
@@ -118,6 +119,13 @@ bool ReadsAsDirective(std::string_view line) {
     if (after == line.size() || line[after] == ':' || line[after] == ' ') return true;
   }
   return false;
+}
+
+// A reference whose part before its first colon ends in ".ngo" names an object.
+bool ReadsAsPrefixed(std::string_view reference) {
+  const std::size_t colon = reference.find(':');
+  return colon != std::string_view::npos && colon >= kObjectExtensionSize &&
+         StartsWithIgnoringCase(reference.substr(colon - kObjectExtensionSize), kObjectExtension);
 }
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
@@ -279,26 +287,39 @@ class Decompiler {
     Refuse(offset, "a see-also name holds both kinds of quote");
   }
 
+  std::uint32_t StartOf(std::size_t object) const {
+    return index_.records[index_.objects[object].first_record].offset;
+  }
+
+  std::uint32_t ItemTarget(std::size_t object, std::size_t item) const {
+    return index_.targets[index_.records[index_.objects[object].first_record].first_target + item];
+  }
+
+  // Where the linker takes a reference with no object named: where the first item of
+  // the entry's own list that it matches leads; nowhere in a single long entry.
+  std::uint32_t ResolvePlain(const std::string& name) const {
+    if (!index_.objects[current_object_].is_list) return layout::kNoOffset;
+    const std::size_t item = FirstMatchingItem(current_texts_, name);
+    return item == kNoMatch ? layout::kNoOffset : ItemTarget(current_object_, item);
+  }
+
+  // Where `object.ngo:name` leads: where the first item it matches leads; the object's
+  // first record when none matches or the object is a single long entry.
+  std::uint32_t ResolveIn(std::size_t object, const std::string& name) const {
+    if (!index_.objects[object].is_list) return StartOf(object);
+    const std::size_t item = FirstMatchingItem(TextsOf(object), name);
+    return item == kNoMatch ? StartOf(object) : ItemTarget(object, item);
+  }
+
   std::string SeeAlsoReference(const SeeAlso& see_also, std::uint64_t offset) const {
     const std::string& name = see_also.name;
-    const GuideObject& current = index_.objects[current_object_];
     if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
       Refuse(offset, "a see-also name that is empty or holds a TAB, CR or LF");
-    const bool plain_possible = name.find(':') == std::string::npos;
-    if (see_also.target == layout::kNoOffset) {
-      if (!plain_possible) Refuse(offset, "an unresolved see-also whose name holds a colon");
-      if (current.is_list && FirstMatchingItem(current_texts_, name) != kNoMatch)
-        Refuse(offset, "the see-also \"" + name + "\" leads nowhere, yet an item of its list matches it");
-      return Quoted(name, offset);
-    }
-    const std::size_t record = index_.RecordAt(see_also.target);
-    const std::size_t object = index_.records[record].object;
-    const GuideObject& reached = index_.objects[object];
-    const std::size_t wanted = record == reached.first_record ? kNoMatch : index_.ItemOf(record);
-    if (object == current_object_ && current.is_list && plain_possible && wanted != kNoMatch &&
-        FirstMatchingItem(current_texts_, name) == wanted)
-      return Quoted(name, offset);
-    if (reached.is_list && FirstMatchingItem(TextsOf(object), name) != wanted)
+    if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return Quoted(name, offset);
+    if (see_also.target == layout::kNoOffset)
+      Refuse(offset, "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
+    const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
+    if (ResolveIn(object, name) != see_also.target)
       Refuse(offset, "no reference finds the see-also \"" + name + "\"'s target first");
     return Quoted(ObjectName(object) + kObjectExtension + ":" + name, offset);
   }
@@ -308,9 +329,8 @@ class Decompiler {
     const std::size_t object = index_.records[record].object;
     const std::string file = "!file:" + ObjectName(object) + kObjectExtension;
     if (index_.objects[object].first_record == record) return file;
-    const std::size_t item = index_.ItemOf(record);
-    const std::string& text = TextsOf(object)[item];
-    if (IsBlank(text) || FirstMatchingItem(TextsOf(object), text) != item)
+    const std::string& text = TextsOf(object)[index_.ItemOf(record)];
+    if (IsBlank(text) || ResolveIn(object, text) != target)
       Refuse(offset, "an item leads into another list at an item no text reference finds first");
     return file + ":" + text;
   }
