@@ -32,7 +32,9 @@ class Compiler {
  private:
   enum class Mode { kUndecided, kList, kSingle };
 
-  [[noreturn]] void Error(const std::string& message) const { Fail(reader_.name(), reader_.line_number(), message); }
+  [[noreturn]] void Error(const std::string& message) const {
+    Fail(reader_.name(), reader_.line_number(), message);
+  }
 
   std::uint32_t LineNumber() const { return static_cast<std::uint32_t>(reader_.line_number()); }
 
@@ -55,7 +57,8 @@ class Compiler {
   }
 
   void TakeShort(std::string_view value) {
-    if (mode_ == Mode::kSingle) Error("!short in a file that holds one long entry (text before the first !short)");
+    if (mode_ == Mode::kSingle)
+      Error("!short in a file that holds one long entry (text before the first !short)");
     if (mode_ == Mode::kList) EndItem();
     mode_ = Mode::kList;
     pending_blanks_.clear();
@@ -155,7 +158,8 @@ class Compiler {
     coded_.clear();
     AppendCoded(coded_, text);
     coded_ += '\0';
-    current_.text_size += static_cast<std::uint32_t>(std::min<std::size_t>(coded_.size(), layout::kLongestVariablePart + 1));
+    current_.text_size +=
+        static_cast<std::uint32_t>(std::min<std::size_t>(coded_.size(), layout::kLongestVariablePart + 1));
     ++current_.line_count;
     CheckLongSize();
     writer_.WriteBody(coded_);
@@ -163,7 +167,8 @@ class Compiler {
 
   void CheckLongSize() {
     if (!long_open_) return;
-    if (current_.text_size + SeeAlsoBlockSize(see_also_names_) > layout::kLongestVariablePart) Error(kTooBigEntry);
+    if (current_.text_size + SeeAlsoBlockSize(see_also_names_) > layout::kLongestVariablePart)
+      Error(kTooBigEntry);
   }
 
   // Closes the current item's long entry, if it has one.
@@ -212,7 +217,8 @@ class Compiler {
 
 }  // namespace
 
-std::string CompileSource(DirectoryIndex& directory, const std::string& name, const std::string& file, long line) {
+std::string CompileSource(DirectoryIndex& directory, const std::string& name, const std::string& file,
+                          long line) {
   const std::string source = directory.Resolve(name, file, line, "the source file");
   const std::string found = LastNameOf(source);
   if (HasExtension(found, ".ng") || HasExtension(found, kObjectExtension))

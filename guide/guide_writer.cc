@@ -72,8 +72,8 @@ void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& 
   PutNumber(record, layout::kMenuTargetSize * prompts, 2);
   record.append(kMenuReservedSize, '\0');
   for (const std::uint32_t target : targets) PutNumber(record, target, 4);
-  std::size_t string_at = layout::kMenuTargetSize * prompts + layout::kMenuSlotSize * (prompts + 1) +
-                          menu.title.size() + 1;
+  std::size_t string_at =
+      layout::kMenuTargetSize * prompts + layout::kMenuSlotSize * (prompts + 1) + menu.title.size() + 1;
   for (std::size_t slot = 0; slot <= prompts; ++slot) {
     PutNumber(record, string_at, 2);
     record.append(layout::kMenuSlotSize - 2, '\0');

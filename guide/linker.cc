@@ -51,7 +51,8 @@ struct PlacedObject {
 
 class Linker {
  public:
-  Linker(DirectoryIndex& directory, std::string link_path) : directory_(directory), link_path_(std::move(link_path)) {}
+  Linker(DirectoryIndex& directory, std::string link_path)
+      : directory_(directory), link_path_(std::move(link_path)) {}
 
   std::string Run(const std::string& guide_path) {
     link_ = ReadLinkFile(link_path_);
@@ -96,7 +97,8 @@ class Linker {
   }
 
   std::uint32_t Advance(std::uint64_t& offset, std::size_t variable_size, const std::string& object) {
-    if (variable_size > layout::kLongestVariablePart) Fail(object, 0, "the object file is damaged (a record too big)");
+    if (variable_size > layout::kLongestVariablePart)
+      Fail(object, 0, "the object file is damaged (a record too big)");
     const std::uint64_t at = offset;
     offset += layout::kRecordFixedSize + variable_size;
     if (offset >= kLargestGuide) Fail(link_path_, 0, "the guide would be larger than 4 GB");
@@ -123,7 +125,8 @@ class Linker {
       }
       for (std::size_t j = 0; j < index.longs.size(); ++j) {
         const ObjectLong& entry = index.longs[j];
-        const std::uint32_t at = Advance(offset, entry.text_size + SeeAlsoBlockSize(NamesOf(entry)), object.path);
+        const std::uint32_t at =
+            Advance(offset, entry.text_size + SeeAlsoBlockSize(NamesOf(entry)), object.path);
         objects_[number].long_offsets.push_back(at);
         if (!index.is_list) objects_[number].first = at;
       }
@@ -291,7 +294,8 @@ class Linker {
 
 }  // namespace
 
-std::string LinkGuide(DirectoryIndex& directory, const std::string& name, const std::string& file, long line) {
+std::string LinkGuide(DirectoryIndex& directory, const std::string& name, const std::string& file,
+                      long line) {
   const std::string link_path = directory.Resolve(name, file, line, "the link file");
   const std::string found = LastNameOf(link_path);
   if (HasExtension(found, ".ng") || HasExtension(found, ".ngo"))

@@ -52,7 +52,8 @@ bool HasExtension(const std::string& name, std::string_view extension) {
 }
 
 std::string WithExtension(const std::string& base, std::string_view extension) {
-  const bool small_letters = std::any_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool small_letters =
+      std::any_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   std::string name = base;
   for (const char byte : extension)
     name += small_letters || byte < 'a' || byte > 'z' ? byte : static_cast<char>(byte - 'a' + 'A');
@@ -72,8 +73,7 @@ std::string FoldCase(std::string_view text) {
 
 DirectoryIndex::DirectoryIndex(std::string directory) : directory_(std::move(directory)) {
   std::vector<std::string> names;
-  if (!textfile::platform::ListDirectory(directory_, names))
-    Fail(directory_, 0, "cannot read the directory");
+  if (!textfile::platform::ListDirectory(directory_, names)) Fail(directory_, 0, "cannot read the directory");
   for (std::string& name : names) entries_[FoldCase(name)].push_back(std::move(name));
 }
 

@@ -63,13 +63,15 @@ std::string IndexBytes(const ObjectIndex& index) {
 // Reads numbers and strings of the index, bounded by the index size the header gave.
 class IndexInput {
  public:
-  IndexInput(InputFile& file, std::uint64_t size, const std::string& path) : file_(file), left_(size), path_(path) {}
+  IndexInput(InputFile& file, std::uint64_t size, const std::string& path)
+      : file_(file), left_(size), path_(path) {}
 
   std::uint64_t Number(std::size_t bytes) {
     char raw[8];
     Take(raw, bytes);
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
+    for (std::size_t i = 0; i < bytes; ++i)
+      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
     return value;
   }
   std::uint32_t Word32() { return static_cast<std::uint32_t>(Number(4)); }
@@ -103,7 +105,9 @@ std::uint64_t NumberAt(const char* bytes, std::size_t bytes_count) {
 
 }  // namespace
 
-ObjectWriter::ObjectWriter(std::string path) : out_(std::move(path)) { out_.Write(std::string(kHeaderSize, '\0')); }
+ObjectWriter::ObjectWriter(std::string path) : out_(std::move(path)) {
+  out_.Write(std::string(kHeaderSize, '\0'));
+}
 
 void ObjectWriter::Finish(const ObjectIndex& index) {
   const std::uint64_t index_offset = out_.size();
@@ -183,13 +187,16 @@ ObjectIndex ObjectReader::ReadIndex() {
   for (std::uint32_t i = 0; i < item_count; ++i) {
     const ObjectItem& item = index.items[i];
     if (item.target != ItemTarget::kLong) continue;
-    if (item.long_index != next_long || next_long >= long_count || index.longs[next_long].item != i) Damaged();
+    if (item.long_index != next_long || next_long >= long_count || index.longs[next_long].item != i)
+      Damaged();
     ++next_long;
   }
   if (index.is_list && next_long != long_count) Damaged();
   char end[sizeof kEndMark];
   in.Take(end, sizeof end);
   if (std::memcmp(end, kEndMark, sizeof end) != 0 || in.left() != 0) Damaged();
+  char beyond = 0;
+  if (file_.ReadSome(&beyond, 1) != 0) Damaged();
   return index;
 }
 

@@ -110,10 +110,8 @@ void AddMenuItem(const std::string& path, long line_number, std::string_view lin
   const std::string expanded = ExpandTabs(line);
   const std::string_view item = TrimBlanks(expanded);
   const std::size_t last_blank = item.find_last_of(' ');
-  if (last_blank == std::string_view::npos)
-    Fail(path, line_number, "a menu item needs a text and an object");
-  if (menu.items.size() == layout::kMenuItemLimit)
-    Fail(path, line_number, "more than 8 items in one menu");
+  if (last_blank == std::string_view::npos) Fail(path, line_number, "a menu item needs a text and an object");
+  if (menu.items.size() == layout::kMenuItemLimit) Fail(path, line_number, "more than 8 items in one menu");
   MenuItem added;
   added.prompt = std::string(TrimBlanks(item.substr(0, last_blank)));
   added.object = std::string(item.substr(last_blank + 1));

@@ -23,14 +23,24 @@ void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std:
   if (at + 1 >= text.size()) return;
   const char code = text[at + 1];
   switch (code) {
-    case 'b': case 'B': case 'u': case 'U': case 'r': case 'R': case 'n': case 'N':
+    case 'b':
+    case 'B':
+    case 'u':
+    case 'U':
+    case 'r':
+    case 'R':
+    case 'n':
+    case 'N':
       bytes = 2;
       columns = 0;
       return;
     case '^':
       bytes = 2;
       return;
-    case 'a': case 'A': case 'c': case 'C':
+    case 'a':
+    case 'A':
+    case 'c':
+    case 'C':
       if (at + 3 < text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3])) {
         bytes = 4;
         columns = (code == 'a' || code == 'A') ? 0 : 1;

@@ -1,4 +1,4 @@
-// fuzz/guide_fuzzer.cc - arbitrary bytes as a .ng guide: dump it, decompile it.
+// fuzz/guide_read_fuzzer.cc - arbitrary bytes as a .ng guide: dump it, decompile it.
 //
 // Each input is written to a private directory as G.NG, dumped (standard output
 // goes to /dev/null) and decompiled into OUT/; when it decompiles, OUT/MAKE.BAT is
@@ -26,7 +26,7 @@ namespace {
 std::string run_directory;
 
 [[noreturn]] void Violation(const char* what) {
-  std::fprintf(stderr, "guide_fuzzer: %s\n", what);
+  std::fprintf(stderr, "guide_read_fuzzer: %s\n", what);
   std::abort();
 }
 
