@@ -119,6 +119,35 @@ TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
             "no sources build that");
 }
 
+TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereNamesNoItemOrOneThatLeadsNowhere) {
+  struct Case {
+    const char* name;
+    const char* written;  // the !seealso: line, or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"Zebra", "!seealso: Zebra"},
+      {"three", "!seealso: three"},
+      {"One",
+       "offset 487: the see-also \"One\" leads nowhere, yet the reference would find an item; no sources "
+       "build that"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    guide_bytes::Tiny tiny;
+    tiny.see_also = c.name;
+    tiny.see_also_leads_nowhere = true;
+    const std::string bytes = guide_bytes::TinyGuide(tiny);
+    const std::string refusal = Decompile(dir, bytes);
+    if (!refusal.empty()) {
+      EXPECT_EQ(refusal, c.written);
+      continue;
+    }
+    const std::string source = test_support::ReadFile(dir.path() / "out" / "obj001.ngs");
+    EXPECT_NE(source.find(std::string("\r\n") + c.written + "\r\n"), std::string::npos) << source;
+    EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "") << c.name;
+  }
+}
+
 TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
   struct Case {
     const char* name;

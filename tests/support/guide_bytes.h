@@ -121,6 +121,7 @@ struct Tiny {
   std::vector<std::string> credits;
   std::vector<std::string> first_lines = {"alpha\xff\x03x", ""};
   std::string see_also = "Two";
+  bool see_also_leads_nowhere = false;
   std::vector<std::string> second_lines = {"beta"};
   std::uint16_t second_parent_line = 1;
   std::string trailing;  // bytes after the last record, in clear
@@ -134,8 +135,8 @@ inline std::string TinyGuide(const Tiny& tiny) {
     list_at = static_cast<std::uint32_t>(378 + menu.size());
     list = List({{"One", first_at}, {"Two", second_at}, {"Three", kNone}}, Fields{0xFFFF, kNone, 0, 0});
     first_at = static_cast<std::uint32_t>(list_at + list.size());
-    first =
-        LongEntry(tiny.first_lines, {{second_at, tiny.see_also}}, Fields{0, list_at, 0, 0, kNone, second_at});
+    first = LongEntry(tiny.first_lines, {{tiny.see_also_leads_nowhere ? kNone : second_at, tiny.see_also}},
+                      Fields{0, list_at, 0, 0, kNone, second_at});
     second_at = static_cast<std::uint32_t>(first_at + first.size());
     second =
         LongEntry(tiny.second_lines, {}, Fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone});
