@@ -189,7 +189,8 @@ void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Re
   if (strings_at > end)
     Damaged(offset_, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
                          std::to_string(end) + " bytes");
-  if (Word(fixed, layout::kMenuSlotTableAt) != slots_at) oddity("slot table offset " + Hex(Word(fixed, 6)));
+  if (Word(fixed, layout::kMenuSlotTableAt) != slots_at)
+    oddity("slot table offset " + Hex(Word(fixed, layout::kMenuSlotTableAt)));
   if (!OnlyNuls(fixed.substr(layout::kMenuSlotTableAt + 2)))
     oddity("reserved bytes of the fixed part are not zero");
   for (std::size_t prompt = 0; prompt < prompts; ++prompt)
