@@ -221,6 +221,11 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+void ClearTerminalScreen() {
+  constexpr std::string_view kAnsiClearAndHome = "\x1b[2J\x1b[H";
+  if (StandardOutputIsTerminal()) WriteStandardOutput(kAnsiClearAndHome.data(), kAnsiClearAndHome.size());
+}
+
 void WaitForKey(std::string_view prompt) {
   constexpr long kPauseNanoseconds = 200'000'000;
   termios saved {};

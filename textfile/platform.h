@@ -46,6 +46,7 @@ struct EntryInfo {
   EntryKind kind = EntryKind::kMissing;  // of what a link points to
   bool is_link = false;                  // the entry itself is a symbolic link (or junction)
   bool read_only = false;                // by its mode bits or attribute, whoever runs us
+  bool hidden = false;                   // hidden or system: a directory search passes it over
   FileIdentity identity;                 // when kind is not kMissing
 };
 
@@ -115,6 +116,10 @@ void WriteStandardError(const char* bytes, std::size_t size);
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
+
+/// Clears the screen and sends the cursor home when standard output is a terminal;
+/// a file or pipe gets nothing.
+void ClearTerminalScreen();
 
 /// Shows `prompt` with echo off, waits briefly, discards waiting keys, reads one
 /// key unechoed, discards again.
