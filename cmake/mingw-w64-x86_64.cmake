@@ -16,3 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# GCC 12 sees overlaps that are not there in std::string concatenation at -O2
+# (GCC bug 105329); the release build must still pass with warnings as errors.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -11,11 +11,7 @@ void Fail(const std::string& file, long line, const std::string& message) {
 
 std::string ReportLine(const GuideError& error) {
   std::string report = error.file();
-  // Appended piece by piece: GCC 12 sees a false overlap in ":" + std::to_string() at -O2.
-  if (error.line() > 0) {
-    report += ':';
-    report += std::to_string(error.line());
-  }
+  if (error.line() > 0) report += ":" + std::to_string(error.line());
   report += ": ";
   report += error.message();
   report += "\n";
