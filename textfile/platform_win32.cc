@@ -43,6 +43,9 @@ Failure FailureOf(DWORD error) {
     case ERROR_SUCCESS:
       return Failure::kNone;
     case ERROR_FILE_NOT_FOUND:
+    // No file can have a name that Windows calls invalid (an empty one, a wildcard).
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
       return Failure::kMissing;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
@@ -53,8 +56,6 @@ Failure FailureOf(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
     case ERROR_CANT_ACCESS_FILE:
     case ERROR_CANT_RESOLVE_FILENAME:
     case ERROR_DELETE_PENDING:

@@ -81,10 +81,30 @@ fs::path PathOf(const fs::path& dir, const std::string& name) {
   return dir / wide;
 }
 
-ProgramResult RunProgram(const fs::path& dir) {
-  const fs::path capture = OutputCapturePath();
+// One argument as the C runtime's command-line parser reads it back.
+std::wstring Quoted(const std::string& argument) {
+  const std::wstring wide = PathOf("", argument).wstring();
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : wide) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes double only before a quote, which gets one of its own.
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+ProgramResult RunProgram(const fs::path& dir, const std::vector<std::string>& arguments) {
+  const fs::path output_capture = OutputCapturePath(), error_capture = OutputCapturePath();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE output = OpenCapture(capture, true);
+  const HANDLE output = OpenCapture(output_capture, true);
+  const HANDLE error = OpenCapture(error_capture, true);
   const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                    OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup{};
@@ -92,13 +112,15 @@ ProgramResult RunProgram(const fs::path& dir) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = error;
   const std::wstring program = fs::path(LOOMWRIGHT_BINARY).make_preferred().wstring();
-  std::wstring command = L"\"" + program + L"\"";
+  std::wstring command = L"loomwright";
+  for (const std::string& argument : arguments) command += L" " + Quoted(argument);
   PROCESS_INFORMATION process{};
   const bool started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       dir.c_str(), &startup, &process) != 0;
   CloseHandle(output);
+  CloseHandle(error);
   CloseHandle(input);
   if (!started) throw std::runtime_error("cannot start " + fs::path(program).string());
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -108,16 +130,19 @@ ProgramResult RunProgram(const fs::path& dir) {
   CloseHandle(process.hProcess);
   ProgramResult result;
   result.status = static_cast<int>(exit_code);
-  result.standard_output = Collect(capture);
+  result.standard_output = Collect(output_capture);
+  result.standard_error = Collect(error_capture);
   return result;
 }
 
 ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) {
-  const fs::path capture = OutputCapturePath();
-  const HANDLE output = OpenCapture(capture, false);
-  const HANDLE saved_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const fs::path output_capture = OutputCapturePath(), error_capture = OutputCapturePath();
+  const HANDLE output = OpenCapture(output_capture, false);
+  const HANDLE error = OpenCapture(error_capture, false);
+  const HANDLE saved_output = GetStdHandle(STD_OUTPUT_HANDLE), saved_error = GetStdHandle(STD_ERROR_HANDLE);
   const std::uint16_t saved_phase = textfile::CurrentPhase();
   SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SetStdHandle(STD_ERROR_HANDLE, error);
   ProgramResult result;
   {
     CurrentDirectory here(dir);
@@ -132,8 +157,11 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
   }
   textfile::SetPhase(saved_phase);
   SetStdHandle(STD_OUTPUT_HANDLE, saved_output);
+  SetStdHandle(STD_ERROR_HANDLE, saved_error);
   CloseHandle(output);
-  result.standard_output = Collect(capture);
+  CloseHandle(error);
+  result.standard_output = Collect(output_capture);
+  result.standard_error = Collect(error_capture);
   return result;
 }
 
