@@ -140,7 +140,6 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
   const HANDLE output = OpenCapture(output_capture, false);
   const HANDLE error = OpenCapture(error_capture, false);
   const HANDLE saved_output = GetStdHandle(STD_OUTPUT_HANDLE), saved_error = GetStdHandle(STD_ERROR_HANDLE);
-  const std::uint16_t saved_phase = textfile::CurrentPhase();
   SetStdHandle(STD_OUTPUT_HANDLE, output);
   SetStdHandle(STD_ERROR_HANDLE, error);
   ProgramResult result;
@@ -155,7 +154,6 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
     textfile::CloseAllAfterFatal();
     textfile::ForgetDirectoryIndex();
   }
-  textfile::SetPhase(saved_phase);
   SetStdHandle(STD_OUTPUT_HANDLE, saved_output);
   SetStdHandle(STD_ERROR_HANDLE, saved_error);
   CloseHandle(output);
