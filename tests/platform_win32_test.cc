@@ -87,7 +87,12 @@ TEST(Win32Files, CreateOverWhatCannotBeReplacedKeepsItsBytes) {
 TEST(Win32Files, AFileAnotherProgramHoldsIsPermissionDenied) {
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"open for reading", [] { textfile::OpenForReading(1, "interrup.a"); }},
-      {"create for writing", [] { textfile::CreateForWriting(1, "interrup.a"); }},
+      // The old file may go at the create or at the first flush: the close is the latest.
+      {"create for writing",
+       [] {
+         textfile::CreateForWriting(1, "interrup.a");
+         textfile::Close(1);
+       }},
   };
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
