@@ -10,7 +10,7 @@ need_packages "${BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64 wine wine64 googletest
 cmake --workflow --preset windows
 
 # Only DLLs that every Windows has: the program must run from a bare copy of the .exe.
-readonly SYSTEM_DLLS='^(KERNEL32|msvcrt|USER32|ADVAPI32|api-ms-win-.*)\.dll$'
+readonly SYSTEM_DLLS='^(KERNEL32|msvcrt|SHELL32|USER32|ADVAPI32|api-ms-win-.*)\.dll$'
 for program in build/windows/loomwright.exe build/windows/loomwright-ng.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\tDLL Name: //p')
   echo "$program imports:" $imports

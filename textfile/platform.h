@@ -125,6 +125,11 @@ void ClearTerminalScreen();
 /// key unechoed, discards again.
 void WaitForKey(std::string_view prompt);
 
+/// The arguments after the program's name, in the bytes names are made of: POSIX
+/// passes them as they came; Windows reads its UTF-16 command line and spells it
+/// in code page 437, as every name, never in the machine's ANSI code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 /// Run first thing in main: any of standard input, output and error that is
 /// closed is opened on the null device, so no file the run opens can take its place.
 void OpenClosedStandardStreams();

@@ -12,6 +12,8 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h>  // after windows.h, which it needs
+
 #include <algorithm>
 #include <climits>
 
@@ -503,6 +505,26 @@ void WaitForKey(std::string_view prompt) {
   }
   FlushConsoleInputBuffer(input);
   SetConsoleMode(input, saved);
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) {
+    std::string bytes;
+    // A character code page 437 cannot spell becomes "?", which no name can hold.
+    const int size = WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+      bytes.assign(static_cast<std::size_t>(size), '\0');
+      WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, bytes.data(), size, nullptr, nullptr);
+      bytes.pop_back();
+    }
+    arguments.push_back(std::move(bytes));
+  }
+  LocalFree(wide);
+  return arguments;
 }
 
 void OpenClosedStandardStreams() {
