@@ -9,6 +9,19 @@ source tools/need_packages.sh
 need_packages "${BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64 wine wine64 googletest python3
 cmake --workflow --preset windows
 
+# Wine gives a full disk only where Linux has one: a 64 KiB volume, where this machine lets
+# root mount one.
+full=$(mktemp -d)
+if mount -t tmpfs -o size=64k loomwright-full "$full" 2>/dev/null; then
+  status=0
+  LOOMWRIGHT_FULL_VOLUME="Z:$full" ctest --preset windows -R DiskFull --output-on-failure || status=$?
+  umount "$full"
+  [ "$status" -eq 0 ]
+else
+  echo "no small volume can be mounted here: the Windows disk-full test stays skipped"
+fi
+rmdir "$full"
+
 # Only DLLs that every Windows has: the program must run from a bare copy of the .exe.
 readonly SYSTEM_DLLS='^(KERNEL32|msvcrt|SHELL32|USER32|ADVAPI32|api-ms-win-.*)\.dll$'
 for program in build/windows/loomwright.exe build/windows/loomwright-ng.exe; do

@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -298,6 +299,40 @@ TEST(Win32CommandLine, ADirectoryNameFrom80hUpIsCodePage437) {
   EXPECT_EQ(0, result.status) << result.standard_error;
   EXPECT_EQ("LOOMWRIGHT VERSION 1.0\r\n\r\nTHE FILE 'INTERRUP.1ST' MUST BE IN THE CURRENT DIRECTORY\r\n",
             result.standard_output);
+}
+
+}  // namespace
+
+namespace {
+
+// Wine gives a full disk only where the host has one: CI mounts a small volume and
+// names it here.
+TEST(Win32Files, DiskFullKeepsTheBytesThatReachedTheFile) {
+  const char* const volume = std::getenv("LOOMWRIGHT_FULL_VOLUME");
+  if (volume == nullptr) GTEST_SKIP() << "LOOMWRIGHT_FULL_VOLUME names no small volume to fill";
+  const fs::path dir = fs::path(volume) / ("loomwright-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(dir);
+  const std::string line(98, 'f');
+  std::string written;
+  ErrorCode code{};
+  {
+    test_support::CurrentDirectory here(dir);
+    code = FatalCodeOf([&] {
+      textfile::CreateForWriting(1, "ovcred1");
+      for (int i = 0; i < 1 << 16; ++i) {
+        textfile::WriteLine(1, line);
+        written += line + "\r\n";
+      }
+      textfile::Close(1);
+    });
+  }
+  EXPECT_EQ(ErrorCode::kDiskFull, code);
+  const std::string kept = test_support::ReadFile(dir / "OVCRED1");
+  EXPECT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), written.size());
+  EXPECT_EQ(written.substr(0, kept.size()), kept);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace
