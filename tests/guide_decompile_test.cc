@@ -205,7 +205,7 @@ TEST(DecompileGuide, NeverReplacesAnExistingFile) {
   test_support::WriteFile(dir.path() / "out" / "tiny", "mine");
   EXPECT_EQ(
       Decompile(dir, guide_bytes::TinyGuide({})),
-      (dir.path() / "out" / "tiny").string() + ": cannot be created: it exists already or access is refused");
+      (dir.path() / "out").string() + "/tiny: cannot be created: it exists already or access is refused");
   const auto left = test_support::ReadTree(dir.path() / "out");
   EXPECT_EQ(left, (std::map<std::string, std::string>{{"tiny", "mine"}}));
 }

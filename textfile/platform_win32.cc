@@ -380,6 +380,12 @@ long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure) {
   return static_cast<long>(got);
 }
 
+bool SeekTo(FileHandle file, std::uint64_t offset, Failure& failure) {
+  LARGE_INTEGER position{};
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  return SucceededOrFailure(SetFilePointerEx(HandleOf(file), position, nullptr, FILE_BEGIN) != 0, failure);
+}
+
 std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure) {
   std::size_t done = 0;
   failure = Failure::kNone;
