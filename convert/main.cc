@@ -1,5 +1,6 @@
 // convert/main.cc - loomwright: act on the arguments, return the exit status.
-#include <span>
+#include <string>
+#include <vector>
 
 #include "convert/command_line.h"
 #include "textfile/platform.h"
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
   textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
-  const char* const* arguments = argv;
-  return convert::RunCommandLine(std::span(arguments + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+  const std::vector<std::string> arguments = textfile::platform::ProgramArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return convert::RunCommandLine(pointers);
 }

@@ -1,12 +1,18 @@
 // tests/console_test.cc - console lines and clearing the screen, on a terminal and redirected.
 #include "textfile/console.h"
 
+#ifndef _WIN32  // pseudo-terminals are POSIX's; Windows has its own tests of the console
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <util.h>
+#else
+#include <pty.h>
 #include <utmp.h>
+#endif
+#endif
 
 #include <cstdio>
 #include <string>
@@ -37,6 +43,7 @@ TEST(Console, RedirectedOutputGetsTheLinesAndNoClearing) {
   EXPECT_EQ("in00\r\n\r\novcredA\r\n", child.standard_output) << Visible(child.standard_output);
 }
 
+#ifndef _WIN32
 // Everything a child shows on a pseudo-terminal whose output is not post-processed.
 std::string ShownOnTerminal(void (*show)()) {
   int master = -1;
@@ -74,5 +81,6 @@ TEST(Console, ATerminalIsClearedAndTheCursorSentHome) {
   const std::string shown = ShownOnTerminal(ShowAFewLines);
   EXPECT_EQ("\x1b[2J\x1b[Hin00\r\n\r\novcredA\r\n", shown) << Visible(shown);
 }
+#endif
 
 }  // namespace

@@ -1,13 +1,19 @@
 // tests/fatal_test.cc - the fatal report: its exact bytes, closing the files, the key prompt.
 #include "textfile/fatal.h"
 
+#ifndef _WIN32  // pseudo-terminals are POSIX's; Windows has its own tests of the console
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <util.h>
+#else
+#include <pty.h>
 #include <utmp.h>
+#endif
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -105,6 +111,7 @@ TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
 }
 
+#ifndef _WIN32
 // A child on a pseudo-terminal: standard input, output and error are its slave side.
 // Output post-processing is turned off so that the bytes read are the bytes written;
 // `echo` says whether the terminal shows what is typed, as it does by default.
@@ -284,5 +291,7 @@ TEST(Fatal, NoPromptUnlessStandardInputAndOutputAreBothTerminals) {
     EXPECT_EQ(c.report_on_terminal ? "" : kFileNotFoundReport, test_support::ReadFile(file));
   }
 }
+
+#endif
 
 }  // namespace

@@ -7,8 +7,10 @@
 // a pipe with no reader, a removed working directory. Mode bits alone are used
 // only where the program itself checks them (a read-only output).
 #include <fcntl.h>
+#ifdef __linux__  // immutable entries
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,6 +86,7 @@ void UseUpFileHandles() {
   if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
 }
 
+#ifdef __linux__
 // --- immutable entries -------------------------------------------------------
 
 // Marks an entry immutable: the kernel then refuses to change it, root included.
@@ -115,6 +118,7 @@ class ImmutableEntry {
   fs::path path_;
   bool set_;
 };
+#endif
 
 void WriteInputs(const fs::path& dir, const Files& inputs) {
   for (const auto& [name, bytes] : inputs) test_support::WriteFile(dir / name, bytes);
@@ -288,6 +292,7 @@ TEST(FaultInjection, ReadOnlyOutputKeepsItsBytesAndMode) {
   EXPECT_EQ(fs::perms::owner_read, fs::status(dir.path() / "IN00").permissions());
 }
 
+#ifdef __linux__
 // Root may write through any mode bits, but not into an immutable entry.
 TEST(FaultInjection, KernelRefusalIsAnAccessErrorEvenForRoot) {
   struct Case {
@@ -315,6 +320,7 @@ TEST(FaultInjection, KernelRefusalIsAnAccessErrorEvenForRoot) {
     ExpectTree(c.left, dir.path());
   }
 }
+#endif
 
 // --- a data file that cannot be opened after its presence test ----------------------------
 
@@ -431,10 +437,7 @@ TEST(FaultInjection, OutputThatIsAnOpenInputUnderAnotherNameIsAlreadyOpen) {
 
 // --- a screen that has gone away ---------------------------------------------------------------
 
-// The program next to this test binary: <build>/tests/loomwright_tests -> <build>/loomwright.
-fs::path ProgramPath() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "loomwright";
-}
+fs::path ProgramPath() { return LOOMWRIGHT_BINARY; }
 
 // Standard output a pipe whose reader has gone: console lines cannot be shown, and
 // the conversion still runs to its end.

@@ -87,6 +87,7 @@ TEST(FileName, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
 }
 
+#ifndef _WIN32  // a case-insensitive file system cannot hold both names
 TEST(FileName, TheEntryOfExactlyTheShapedNameComesFirst) {
   test_support::TempDir dir;
   test_support::WriteFile(dir.path() / "in00", "lower\r\n");
@@ -100,6 +101,7 @@ TEST(FileName, TheEntryOfExactlyTheShapedNameComesFirst) {
   const std::map<std::string, std::string> expected = {{"IN00", "new\r\n"}, {"in00", "lower\r\n"}};
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
 }
+#endif
 
 TEST(FileName, APageNameOfNineCharactersIsCreatedEightDotOne) {
   test_support::TempDir dir;

@@ -5,7 +5,9 @@
 // either converts exactly or ends with the one report; nothing may appear beside
 // the run directory, nor anything but regular files in it. The two charts do not
 // depend on the list, so only their presence is checked here.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -139,7 +141,9 @@ TEST(HostileInput, InterruptNumbers) {
       refused("a control byte", "\x01"s + "1"),
       refused("a tab", "\t1"),
       refused("a double quote", "\"1"),
+#ifndef _WIN32  // Windows drops the periods that end a name: the file is IN there
       converted("two periods", "..", "..", "IN..", ".."),
+#endif
       converted("bytes from 80h up", "\xC4\xFF", "\xC4\xFF", "IN\xC4\xFF", "\xC4\xFF"),
       converted("a lower-case letter", "2f", "2f", "IN2F", "2F"),
       converted("a NUL before the number is dropped", "\0"s + "21", "21", "IN21", "21"),
@@ -337,7 +341,9 @@ TEST(HostileInput, ContinuationWithNoFreeNameLeftEndsTheRun) {
   for (const auto& [name, bytes] : inputs) test_support::WriteFile(dir.path() / name, bytes);
   // The alarm ends a run that never stops, instead of the test suite.
   const auto result = test_support::RunInChild(dir.path(), [] {
+#ifndef _WIN32
     alarm(60);
+#endif
     return convert::Run();
   });
   EXPECT_EQ(textfile::kFatalExitStatus, result.status);
@@ -346,6 +352,7 @@ TEST(HostileInput, ContinuationWithNoFreeNameLeftEndsTheRun) {
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
 }
 
+#ifndef _WIN32  // wine makes no symbolic links; Windows tests its own kinds of link
 // An output name that stands as a link already: writing through it would put the
 // file wherever the link points, outside the directory.
 TEST(HostileInput, OutputNameThatIsALinkIsNeverWrittenThrough) {
@@ -394,5 +401,7 @@ TEST(HostileInput, OutputNameThatIsALinkIsNeverWrittenThrough) {
     EXPECT_EQ("", test_support::FirstDifference(Merged(inputs, c.written), actual));
   }
 }
+
+#endif
 
 }  // namespace

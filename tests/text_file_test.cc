@@ -1,9 +1,11 @@
 // tests/text_file_test.cc - file slots: the line reader, the writer, opening rules, presence, disk full.
 #include "textfile/text_file.h"
 
+#ifndef _WIN32  // rlimits, fifos and removable current directories are POSIX's
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -255,6 +257,7 @@ TEST(Writer, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
 }
 
+#ifndef _WIN32
 TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
   constexpr std::size_t kLineLength = 100;
   std::string stream;
@@ -304,6 +307,7 @@ TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
     EXPECT_EQ(stream.substr(0, c.kept), files.at("OVCRED1"));
   }
 }
+#endif
 
 void SetUpNothing(const fs::path&) {}
 
@@ -320,7 +324,9 @@ TEST(TextFile, CreateOverWhatIsNotAWritableFileIsPathFileAccessError) {
          fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
       {"directory", [](const fs::path& out) { fs::create_directory(out); }},
+#ifndef _WIN32
       {"fifo", [](const fs::path& out) { mkfifo(out.c_str(), 0666); }},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,11 +349,13 @@ TEST(TextFile, OpenForReadingNeedsAnExistingFile) {
   };
   const Case cases[] = {
       {"missing", SetUpNothing, ErrorCode::kFileNotFound},
+      {"directory", [](const fs::path& in) { fs::create_directory(in); }, ErrorCode::kPathFileAccessError},
+#ifndef _WIN32
       {"dangling link", [](const fs::path& in) { fs::create_symlink("nowhere", in); },
        ErrorCode::kFileNotFound},
-      {"directory", [](const fs::path& in) { fs::create_directory(in); }, ErrorCode::kPathFileAccessError},
       // Opening a fifo for reading would wait for a writer for ever.
       {"fifo", [](const fs::path& in) { mkfifo(in.c_str(), 0666); }, ErrorCode::kPathFileAccessError},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -466,14 +474,15 @@ TEST(Presence, TrueOnlyForARegularFile) {
        true},
       {"name in another case",
        [](const fs::path& p) { test_support::WriteFile(p.parent_path() / "Interrup.1st", "x\r\n"); }, true},
+      {"missing", SetUpNothing, false},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+#ifndef _WIN32
       {"link to a regular file",
        [](const fs::path& p) {
          test_support::WriteFile(p.parent_path() / "target", "x\r\n");
          fs::create_symlink("target", p);
        },
        true},
-      {"missing", SetUpNothing, false},
-      {"directory", [](const fs::path& p) { fs::create_directory(p); }, false},
       {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, false},
       {"link to a directory",
        [](const fs::path& p) {
@@ -482,6 +491,7 @@ TEST(Presence, TrueOnlyForARegularFile) {
        },
        false},
       {"fifo", [](const fs::path& p) { mkfifo(p.c_str(), 0666); }, false},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,6 +510,7 @@ TEST(Presence, ARefusedNameIsBadFileNameNotFalse) {
   EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([] { textfile::IsPresent("in[0]"); }));
 }
 
+#ifndef _WIN32  // Windows cannot remove a directory that is current
 TEST(Presence, ARemovedCurrentDirectoryHoldsNothing) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
@@ -514,5 +525,7 @@ TEST(Presence, ARemovedCurrentDirectoryHoldsNothing) {
   EXPECT_EQ(0, child.status);
   EXPECT_EQ("", child.standard_output);
 }
+
+#endif
 
 }  // namespace

@@ -7,10 +7,6 @@
 
 namespace textfile {
 
-namespace {
-constexpr std::string_view kAnsiClearAndHome = "\x1b[2J\x1b[H";
-}  // namespace
-
 void WriteConsoleText(std::string_view bytes) {
   platform::WriteStandardOutput(bytes.data(), bytes.size());
 }
@@ -21,9 +17,6 @@ void WriteConsoleLine(std::string_view bytes) {
   WriteConsoleText(line);
 }
 
-void ClearScreen() {
-  // Redirected output gets nothing: a file or pipe has no screen to clear.
-  if (platform::StandardOutputIsTerminal()) WriteConsoleText(kAnsiClearAndHome);
-}
+void ClearScreen() { platform::ClearTerminalScreen(); }
 
 }  // namespace textfile

@@ -11,7 +11,7 @@ void WriteConsoleLine(std::string_view bytes);
 /// Writes bytes to standard output as they are.
 void WriteConsoleText(std::string_view bytes);
 
-/// ANSI clear and cursor home on a terminal; nothing when output is redirected.
+/// Clears a terminal and sends the cursor home; nothing when output is redirected.
 void ClearScreen();
 
 }  // namespace textfile

@@ -225,6 +225,11 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+void ClearTerminalScreen() {
+  constexpr std::string_view kAnsiClearAndHome = "\x1b[2J\x1b[H";
+  if (StandardOutputIsTerminal()) WriteStandardOutput(kAnsiClearAndHome.data(), kAnsiClearAndHome.size());
+}
+
 void WaitForKey(std::string_view prompt) {
   constexpr long kPauseNanoseconds = 200'000'000;
   termios saved {};
@@ -247,6 +252,12 @@ void WaitForKey(std::string_view prompt) {
   }
   tcflush(STDIN_FILENO, TCIFLUSH);
   if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
 void OpenClosedStandardStreams() {

@@ -46,6 +46,7 @@ struct EntryInfo {
   EntryKind kind = EntryKind::kMissing;  // of what a link points to
   bool is_link = false;                  // the entry itself is a symbolic link (or junction)
   bool read_only = false;                // by its mode bits or attribute, whoever runs us
+  bool hidden = false;                   // hidden or system: a directory search passes it over
   FileIdentity identity;                 // when kind is not kMissing
 };
 
@@ -119,9 +120,18 @@ void WriteStandardError(const char* bytes, std::size_t size);
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 
+/// Clears the screen and sends the cursor home when standard output is a terminal;
+/// a file or pipe gets nothing.
+void ClearTerminalScreen();
+
 /// Shows `prompt` with echo off, waits briefly, discards waiting keys, reads one
 /// key unechoed, discards again.
 void WaitForKey(std::string_view prompt);
+
+/// The arguments after the program's name, in the bytes names are made of: POSIX
+/// passes them as they came; Windows reads its UTF-16 command line and spells it
+/// in code page 437, as every name, never in the machine's ANSI code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 /// Run first thing in main: any of standard input, output and error that is
 /// closed is opened on the null device, so no file the run opens can take its place.

@@ -376,7 +376,8 @@ bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
 
 bool IsPresent(std::string_view name) {
   const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
-  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
+  const platform::EntryInfo info = platform::Inspect(entry);
+  return info.kind == platform::EntryKind::kRegular && !info.hidden;
 }
 
 }  // namespace textfile

@@ -1,9 +1,11 @@
 // tests/support/test_support.cc - helpers shared by the unit and end-to-end tests.
 #include "tests/support/test_support.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +21,13 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32  // Windows: test_support_win32.cc
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "loomwright-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -62,10 +66,15 @@ std::string ReadFile(const fs::path& path) {
 std::map<std::string, std::string> ReadTree(const fs::path& dir) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file()) tree[entry.path().filename().string()] = ReadFile(entry.path());
+    if (entry.is_regular_file()) tree[EntryName(entry.path())] = ReadFile(entry.path());
   }
   return tree;
 }
+
+#ifndef _WIN32  // Windows: test_support_win32.cc
+std::string EntryName(const fs::path& path) { return path.filename().string(); }
+
+fs::path PathOf(const fs::path& dir, const std::string& name) { return dir / name; }
 
 namespace {
 
@@ -140,6 +149,7 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
   }
   return WaitAndCollect(child, captures);
 }
+#endif
 
 textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
   try {
@@ -149,6 +159,8 @@ textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
     return stop.code();
   }
   ADD_FAILURE() << "expected a fatal stop";
+  // Nothing stays open for the next test: Windows cannot remove an open file's directory.
+  textfile::CloseAllAfterFatal();
   return textfile::ErrorCode{0};
 }
 

@@ -39,6 +39,11 @@ class CurrentDirectory {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+/// An entry's name as the program spells it: its bytes on POSIX, and on Windows
+/// its UTF-16 name in code page 437. PathOf goes the other way.
+std::string EntryName(const std::filesystem::path& path);
+std::filesystem::path PathOf(const std::filesystem::path& dir, const std::string& name);
+
 /// Every regular file directly in `dir`: name -> bytes.
 std::map<std::string, std::string> ReadTree(const std::filesystem::path& dir);
 

@@ -1,0 +1,553 @@
+// textfile/platform_win32.cc - Win32 calls: files, the directory, the console.
+//
+// Every file is a CreateFileW handle, so nothing ever passes through the C
+// runtime's text mode. Names are bytes in code page 437, the list's own, and are
+// converted to UTF-16 with that code page alone: a name means the same file on
+// every machine, whatever its ANSI code page.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
+
+#include <algorithm>
+#include <climits>
+
+#include "textfile/platform.h"
+
+namespace textfile::platform {
+
+namespace {
+
+constexpr UINT kNameCodePage = 437;
+constexpr DWORD kPauseMilliseconds = 200;
+constexpr DWORD kLargestTransfer = 1U << 30;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Others may read an output while it grows, and remove it, but not write to it.
+constexpr DWORD kShareForWriting = FILE_SHARE_READ | FILE_SHARE_DELETE;
+constexpr std::int64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+
+// Newer than some SDK headers (mingw-w64 10 among them); the values are fixed by the ABI.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD kDispositionDelete = 0x1, kDispositionPosixSemantics = 0x2;
+struct DispositionInfoEx {
+  DWORD flags;
+};
+
+// The one place where Win32 error codes become failure kinds.
+Failure FailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return Failure::kNone;
+    case ERROR_FILE_NOT_FOUND:
+    // No file can have a name that Windows calls invalid (an empty one, a wildcard).
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return Failure::kMissing;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+      return Failure::kMissingDirectory;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+    case ERROR_DELETE_PENDING:
+    case ERROR_INVALID_HANDLE:
+      return Failure::kAccessRefused;
+    case ERROR_WRITE_PROTECT:
+      return Failure::kReadOnlyMedium;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Failure::kLocked;
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return Failure::kNoHandles;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded:
+    case ERROR_FILE_TOO_LARGE:
+      return Failure::kDiskFull;
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_NO_MEDIA_IN_DRIVE:
+      return Failure::kNotReady;
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_SEEK:
+    case ERROR_BAD_UNIT:
+      return Failure::kMediaError;
+    default:
+      return Failure::kOther;
+  }
+}
+
+Failure LastFailure() { return FailureOf(GetLastError()); }
+
+bool SucceededOrFailure(bool succeeded, Failure& failure) {
+  failure = succeeded ? Failure::kNone : LastFailure();
+  return succeeded;
+}
+
+HANDLE HandleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle FileHandleOf(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+std::wstring Wide(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX / 2));
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int made = MultiByteToWideChar(kNameCodePage, 0, bytes.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(std::max(made, 0)));
+  return wide;
+}
+
+// False for a name that code page 437 cannot spell: no name of ours can ask for it.
+bool Narrow(const wchar_t* wide, std::string& bytes) {
+  BOOL lossy = FALSE;
+  const int size =
+      WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide, -1, nullptr, 0, nullptr, &lossy);
+  if (size <= 0 || lossy) return false;
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide, -1, bytes.data(), size, nullptr, nullptr);
+  bytes.pop_back();  // the terminating NUL
+  return true;
+}
+
+std::int64_t TicksOf(LARGE_INTEGER time) { return static_cast<std::int64_t>(time.QuadPart); }
+
+// A volume serial and a 128-bit id where the file system has them, the older
+// 64-bit index otherwise; both are what Windows itself compares files by.
+bool IdentityOfHandle(HANDLE handle, FileIdentity& identity) {
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0, high = 0;
+    static_assert(sizeof id.FileId.Identifier == 2 * sizeof low);
+    std::copy_n(id.FileId.Identifier, sizeof low, reinterpret_cast<unsigned char*>(&low));
+    std::copy_n(id.FileId.Identifier + sizeof low, sizeof high, reinterpret_cast<unsigned char*>(&high));
+    identity = {static_cast<std::uint64_t>(id.VolumeSerialNumber), high, low};
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  identity = {information.dwVolumeSerialNumber, 0,
+              (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return true;
+}
+
+// Symbolic links and junctions lead elsewhere; cloud and deduplicated files carry
+// a reparse point too, but they are ordinary files to everyone who opens them.
+bool LeadsElsewhere(HANDLE handle_of_entry) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(handle_of_entry, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Opens the entry itself for its attributes, not what a link points to.
+HANDLE OpenEntry(const std::wstring& name, DWORD flags) {
+  return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+bool IsDisk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+FileHandle Refuse(HANDLE handle, Failure& failure) {
+  CloseHandle(handle);
+  failure = Failure::kAccessRefused;
+  return kNoFile;
+}
+
+// An opened output must be a plain file on disk and not a link; `disposition`
+// decides whether it may exist already.
+FileHandle OpenForWriting(const std::string& name, DWORD disposition, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, kShareForWriting, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    failure = LastFailure();
+    return kNoFile;
+  }
+  if (LeadsElsewhere(handle) || !IsDisk(handle)) return Refuse(handle, failure);
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool other_reparse_point =
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (other_reparse_point) {
+    // Its filter must see the writes: open it again the ordinary way, and make sure
+    // it is still the same file and not a link swapped in between.
+    FileIdentity before, after;
+    const bool known = IdentityOfHandle(handle, before);
+    CloseHandle(handle);
+    handle = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareForWriting, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      failure = LastFailure();
+      return kNoFile;
+    }
+    if (!known || !IdentityOfHandle(handle, after) || !(before == after)) return Refuse(handle, failure);
+  }
+  failure = Failure::kNone;
+  return FileHandleOf(handle);
+}
+
+HANDLE StandardHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteHandle(HANDLE handle, const char* bytes, std::size_t size) {
+  if (handle == nullptr) return;
+  if (IsConsole(handle)) {
+    // The console shows the bytes as code page 437 shows them, whatever its own page.
+    const std::wstring wide = Wide(std::string_view(bytes, size));
+    const wchar_t* text = wide.data();
+    std::size_t left = wide.size();
+    while (left > 0) {
+      DWORD put = 0;
+      if (!WriteConsoleW(handle, text, static_cast<DWORD>(std::min<std::size_t>(left, kLargestTransfer)),
+                         &put, nullptr) ||
+          put == 0) {
+        return;
+      }
+      text += put;
+      left -= put;
+    }
+    return;
+  }
+  while (size > 0) {
+    DWORD put = 0;
+    if (!WriteFile(handle, bytes, static_cast<DWORD>(std::min<std::size_t>(size, kLargestTransfer)), &put,
+                   nullptr) ||
+        put == 0) {
+      return;
+    }
+    bytes += put;
+    size -= put;
+  }
+}
+
+bool IsModifierKey(WORD key) {
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+EntryInfo Inspect(const std::string& name) {
+  EntryInfo info;
+  const std::wstring wide = Wide(name);
+  HANDLE handle = OpenEntry(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return info;
+  info.is_link = LeadsElsewhere(handle);
+  if (info.is_link) {
+    CloseHandle(handle);
+    handle = OpenEntry(wide, 0);
+    if (handle == INVALID_HANDLE_VALUE) return info;  // dangling
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information) || !IdentityOfHandle(handle, info.identity)) {
+    CloseHandle(handle);
+    info.identity = {};
+    return info;
+  }
+  const DWORD attributes = information.dwFileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    info.kind = EntryKind::kDirectory;
+  } else if (IsDisk(handle) && (attributes & FILE_ATTRIBUTE_DEVICE) == 0) {
+    info.kind = EntryKind::kRegular;
+  } else {
+    info.kind = EntryKind::kOther;
+  }
+  CloseHandle(handle);
+  info.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  return info;
+}
+
+bool EntryExists(const std::string& name) {
+  // The entry's own attributes: a dangling link exists too.
+  return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool StampCurrentDirectory(DirectoryStamp& stamp) {
+  const HANDLE handle = OpenEntry(L".", 0);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FileIdentity identity;
+  FILE_BASIC_INFO times{};
+  const bool known = IdentityOfHandle(handle, identity) &&
+                     GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times);
+  CloseHandle(handle);
+  if (!known) return false;
+  const std::int64_t modified = TicksOf(times.LastWriteTime), changed = TicksOf(times.ChangeTime);
+  stamp = {identity.volume,
+           identity.low ^ identity.high,
+           modified / kTicksPerSecond,
+           (modified % kTicksPerSecond) * 100,
+           changed / kTicksPerSecond,
+           (changed % kTicksPerSecond) * 100};
+  return true;
+}
+
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  const std::wstring pattern = Wide(directory) + L"\\*";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    const std::wstring_view name = found.cFileName;
+    std::string bytes;
+    if (name != L"." && name != L".." && Narrow(found.cFileName, bytes)) names.push_back(std::move(bytes));
+  } while (FindNextFileW(search, &found));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(search);
+  return complete;
+}
+
+FileHandle OpenRead(const std::string& name, Failure& failure) {
+  const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    failure = LastFailure();
+    return kNoFile;
+  }
+  // A device or pipe under that name (NUL, COM1, ...) could wait for ever.
+  if (!IsDisk(handle)) return Refuse(handle, failure);
+  failure = Failure::kNone;
+  return FileHandleOf(handle);
+}
+
+FileHandle CreateExclusive(const std::string& name, Failure& failure) {
+  return OpenForWriting(name, CREATE_NEW, failure);
+}
+
+FileHandle OpenWrite(const std::string& name, Failure& failure) {
+  // Not CREATE_ALWAYS: the old contents go at the first flush.
+  return OpenForWriting(name, OPEN_ALWAYS, failure);
+}
+
+bool TruncateToEmpty(FileHandle file, Failure& failure) {
+  const LARGE_INTEGER start{};
+  return SucceededOrFailure(
+      SetFilePointerEx(HandleOf(file), start, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(file)), failure);
+}
+
+bool IdentityOf(FileHandle file, FileIdentity& identity) {
+  return IdentityOfHandle(HandleOf(file), identity);
+}
+
+long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure) {
+  DWORD got = 0;
+  if (!ReadFile(HandleOf(file), buffer, static_cast<DWORD>(std::min<std::size_t>(size, kLargestTransfer)),
+                &got, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+      failure = Failure::kNone;
+      return 0;
+    }
+    failure = FailureOf(error);
+    return -1;
+  }
+  failure = Failure::kNone;
+  return static_cast<long>(got);
+}
+
+bool SeekTo(FileHandle file, std::uint64_t offset, Failure& failure) {
+  LARGE_INTEGER position{};
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  return SucceededOrFailure(SetFilePointerEx(HandleOf(file), position, nullptr, FILE_BEGIN) != 0, failure);
+}
+
+std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure) {
+  std::size_t done = 0;
+  failure = Failure::kNone;
+  while (done < size) {
+    DWORD put = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, kLargestTransfer));
+    if (!WriteFile(HandleOf(file), bytes + done, chunk, &put, nullptr)) {
+      failure = LastFailure();
+      break;
+    }
+    done += put;
+    if (put < chunk) {
+      failure = Failure::kDiskFull;
+      break;
+    }
+  }
+  return done;
+}
+
+bool CloseFile(FileHandle file, Failure& failure) {
+  return SucceededOrFailure(CloseHandle(HandleOf(file)), failure);
+}
+
+bool RemoveEntry(const std::string& name, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  // POSIX semantics free the name at once even while another handle keeps the
+  // file open, so a new file can take it; older systems only know DeleteFileW.
+  const HANDLE handle = CreateFileW(wide.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    DispositionInfoEx disposition{kDispositionDelete | kDispositionPosixSemantics};
+    const bool removed =
+        SetFileInformationByHandle(handle, kFileDispositionInfoEx, &disposition, sizeof disposition) != 0;
+    CloseHandle(handle);
+    if (removed) {
+      failure = Failure::kNone;
+      return true;
+    }
+  }
+  return SucceededOrFailure(DeleteFileW(wide.c_str()), failure);
+}
+
+bool RenameEntry(const std::string& from, const std::string& to, Failure& failure) {
+  return SucceededOrFailure(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING),
+                            failure);
+}
+
+bool MakeDirectory(const std::string& name, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  if (CreateDirectoryW(wide.c_str(), nullptr)) {
+    failure = Failure::kNone;
+    return true;
+  }
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    failure = Failure::kNone;
+    return true;
+  }
+  failure = FailureOf(error);
+  return false;
+}
+
+bool ChangeDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(SetCurrentDirectoryW(Wide(name).c_str()), failure);
+}
+
+void WriteStandardOutput(const char* bytes, std::size_t size) {
+  WriteHandle(StandardHandle(STD_OUTPUT_HANDLE), bytes, size);
+}
+
+void WriteStandardError(const char* bytes, std::size_t size) {
+  WriteHandle(StandardHandle(STD_ERROR_HANDLE), bytes, size);
+}
+
+// NUL, a pipe and a file all fail GetConsoleMode; only a console passes.
+bool StandardInputIsTerminal() { return IsConsole(StandardHandle(STD_INPUT_HANDLE)); }
+
+bool StandardOutputIsTerminal() { return IsConsole(StandardHandle(STD_OUTPUT_HANDLE)); }
+
+void ClearTerminalScreen() {
+  const HANDLE output = StandardHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (output == nullptr || !GetConsoleMode(output, &mode)) return;
+  if (SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    constexpr wchar_t kAnsiClearAndHome[] = L"\x1b[2J\x1b[H";
+    DWORD put = 0;
+    WriteConsoleW(output, kAnsiClearAndHome, static_cast<DWORD>(std::size(kAnsiClearAndHome) - 1), &put,
+                  nullptr);
+    SetConsoleMode(output, mode);
+    return;
+  }
+  // Consoles older than Windows 10 know no escape sequences.
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!GetConsoleScreenBufferInfo(output, &screen)) return;
+  const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  const COORD home{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output, L' ', cells, home, &done);
+  FillConsoleOutputAttribute(output, screen.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(output, home);
+}
+
+void WaitForKey(std::string_view prompt) {
+  const HANDLE input = StandardHandle(STD_INPUT_HANDLE);
+  DWORD saved = 0;
+  const bool have_console = input != nullptr && GetConsoleMode(input, &saved);
+  // Off before the prompt shows: a key pressed during the pause must not be echoed either.
+  if (have_console) SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT));
+  WriteStandardOutput(prompt.data(), prompt.size());
+  Sleep(kPauseMilliseconds);
+  if (!have_console) return;
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &got)) break;
+    if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
+      break;
+    }
+  }
+  FlushConsoleInputBuffer(input);
+  SetConsoleMode(input, saved);
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) {
+    std::string bytes;
+    // A character code page 437 cannot spell becomes "?", which no name can hold.
+    const int size = WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+      bytes.assign(static_cast<std::size_t>(size), '\0');
+      WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, bytes.data(), size, nullptr, nullptr);
+      bytes.pop_back();
+    }
+    arguments.push_back(std::move(bytes));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+void OpenClosedStandardStreams() {
+  // Started without a console or redirections, a process may have no standard
+  // handles at all; give them the null device so that writes just vanish.
+  constexpr DWORD kStreams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (const DWORD stream : kStreams) {
+    if (StandardHandle(stream) != nullptr) continue;
+    const DWORD access = stream == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE;
+    const HANDLE null_device = CreateFileW(L"NUL", access, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(stream, null_device);
+  }
+}
+
+void IgnoreSignalsThatEndTheRun() {
+  // A drive without a disk must fail the call, not stop the run with a dialog box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+}  // namespace textfile::platform
