@@ -1,5 +1,4 @@
 // guide/main.cc - loomwright-ng: the verbs and their arguments, nothing else.
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +81,7 @@ int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
   return 0;
 }
 
-int Run(std::span<const char* const> arguments) {
+int Run(const std::vector<std::string>& arguments) {
   std::string verb;
   std::vector<std::string> operands;
   bool options_ended = false;
@@ -122,6 +121,6 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
   textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
-  const char* const* arguments = argv;
-  return Run(std::span(arguments + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+  // On Windows the arguments come from the UTF-16 command line, spelled as names are.
+  return Run(textfile::platform::ProgramArguments(argc, argv));
 }
