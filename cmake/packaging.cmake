@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 # One hand-written page per program, man/<name>.1.in; CMake fills in the project's version.
-set(LOOMWRIGHT_MANUAL_PAGES loomwright)
+set(LOOMWRIGHT_MANUAL_PAGES loomwright loomwright-ng)
 foreach(page IN LISTS LOOMWRIGHT_MANUAL_PAGES)
   configure_file(man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -33,8 +33,6 @@ class InputFile {
   /// the file with nothing left. `limit` caps what one call may append (Fail() beyond it).
   bool ReadThrough(char stop, std::string& out, std::size_t limit, const char* too_long);
   void SeekTo(std::uint64_t offset);
-  /// Position of the next byte ReadSome() returns.
-  std::uint64_t position() const { return buffer_start_ + static_cast<std::uint64_t>(next_); }
 
  private:
   bool Refill();
@@ -55,7 +53,6 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  const std::string& final_name() const { return final_name_; }
   void Write(std::string_view bytes);
   void Write(const char* bytes, std::size_t size) { Write(std::string_view(bytes, size)); }
   /// Overwrites bytes already written, at `offset` from the start; ends the writing

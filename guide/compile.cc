@@ -13,7 +13,6 @@ namespace guide {
 
 namespace {
 
-constexpr std::string_view kObjectExtension = ".ngo";
 constexpr char kTooBigEntry[] = "the long entry is too big for one record (over 65,535 bytes)";
 constexpr char kTooBigList[] = "the list is too big for one record (over 65,535 bytes)";
 
@@ -128,7 +127,8 @@ class Compiler {
       OpenLong();
     }
     if (!blank) has_text_ = true;
-    WriteLine(ExpandTabs(line));
+    ExpandTabsInto(expanded_, line);
+    WriteLine(expanded_);
   }
 
   // Blank lines before an entry's first text decide nothing yet: they are its lines
@@ -212,6 +212,7 @@ class Compiler {
   std::uint32_t see_also_line_ = 0;
   std::vector<std::uint32_t> pending_blanks_;
   bool pending_overflow_ = false;
+  std::string expanded_;
   std::string coded_;
 };
 
@@ -221,8 +222,7 @@ std::string CompileSource(DirectoryIndex& directory, const std::string& name, co
                           long line) {
   const std::string source = directory.Resolve(name, file, line, "the source file");
   const std::string found = LastNameOf(source);
-  if (HasExtension(found, ".ng") || HasExtension(found, kObjectExtension))
-    Fail(source, 0, "a source file may not be named .ng or .ngo");
+  if (IsBuildProductName(found)) Fail(source, 0, "a source file may not be named .ng or .ngo");
   const std::string object_name = WithExtension(BaseNameOf(found), kObjectExtension);
   const std::string object = directory.OutputPath(object_name);
   Compiler(source, object).Run();

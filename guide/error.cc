@@ -10,8 +10,12 @@ void Fail(const std::string& file, long line, const std::string& message) {
 }
 
 std::string ReportLine(const GuideError& error) {
+  // Appended piece by piece: GCC 12 warns about the concatenated form in release builds.
   std::string report = error.file();
-  if (error.line() > 0) report += ":" + std::to_string(error.line());
+  if (error.line() > 0) {
+    report += ':';
+    report += std::to_string(error.line());
+  }
   report += ": ";
   report += error.message();
   report += "\n";

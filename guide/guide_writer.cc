@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "guide/layout.h"
+#include "guide/little_endian.h"
 #include "guide/text_rules.h"
 
 namespace guide {
@@ -13,10 +14,6 @@ namespace {
 constexpr std::size_t kMenuReservedSize = 18;  // zero bytes after the slot table offset
 constexpr std::size_t kSeeAlsoCountSize = 2;
 constexpr std::size_t kSeeAlsoTargetSize = 4;
-
-void PutNumber(std::string& out, std::uint64_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 void PutPadded(std::string& out, const std::string& text, std::size_t size) {
   out += text.substr(0, size);
@@ -48,9 +45,9 @@ std::size_t SeeAlsoBlockSize(const std::vector<std::string>& names) {
 
 void GuideWriter::WriteHeader(const LinkFile& link) {
   std::string header(layout::kMagic, 2);
-  PutNumber(header, layout::kFormatWord, 2);
-  PutNumber(header, 0, 2);
-  PutNumber(header, link.menus.size(), 2);
+  AppendLittleEndian(header, layout::kFormatWord, 2);
+  AppendLittleEndian(header, 0, 2);
+  AppendLittleEndian(header, link.menus.size(), 2);
   PutPadded(header, link.title, layout::kTitleSize);
   for (std::size_t i = 0; i < layout::kCreditLineCount; ++i)
     PutPadded(header, i < link.credits.size() ? link.credits[i] : std::string(), layout::kCreditLineSize);
@@ -66,16 +63,16 @@ void GuideWriter::WriteRecordBytes(std::string_view bytes) {
 void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& targets) {
   const std::size_t prompts = menu.items.size();
   std::string record;
-  PutNumber(record, layout::kMenu, 2);
-  PutNumber(record, MenuVariableSize(menu), 2);
-  PutNumber(record, prompts + 1, 2);
-  PutNumber(record, layout::kMenuTargetSize * prompts, 2);
+  AppendLittleEndian(record, layout::kMenu, 2);
+  AppendLittleEndian(record, MenuVariableSize(menu), 2);
+  AppendLittleEndian(record, prompts + 1, 2);
+  AppendLittleEndian(record, layout::kMenuTargetSize * prompts, 2);
   record.append(kMenuReservedSize, '\0');
-  for (const std::uint32_t target : targets) PutNumber(record, target, 4);
+  for (const std::uint32_t target : targets) AppendLittleEndian(record, target, 4);
   std::size_t string_at =
       layout::kMenuTargetSize * prompts + layout::kMenuSlotSize * (prompts + 1) + menu.title.size() + 1;
   for (std::size_t slot = 0; slot <= prompts; ++slot) {
-    PutNumber(record, string_at, 2);
+    AppendLittleEndian(record, string_at, 2);
     record.append(layout::kMenuSlotSize - 2, '\0');
     if (slot < prompts) string_at += menu.items[slot].prompt.size() + 1;
   }
@@ -91,16 +88,16 @@ void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& 
 
 void GuideWriter::WriteFixedPart(const EntryFields& fields) {
   std::string fixed;
-  PutNumber(fixed, fields.type, 2);
-  PutNumber(fixed, fields.length, 2);
-  PutNumber(fixed, fields.count, 2);
-  PutNumber(fixed, fields.see_also_at, 2);
-  PutNumber(fixed, fields.parent_line, 2);
-  PutNumber(fixed, fields.parent, 4);
-  PutNumber(fixed, fields.menu, 2);
-  PutNumber(fixed, fields.prompt, 2);
-  PutNumber(fixed, fields.previous, 4);
-  PutNumber(fixed, fields.next, 4);
+  AppendLittleEndian(fixed, fields.type, 2);
+  AppendLittleEndian(fixed, fields.length, 2);
+  AppendLittleEndian(fixed, fields.count, 2);
+  AppendLittleEndian(fixed, fields.see_also_at, 2);
+  AppendLittleEndian(fixed, fields.parent_line, 2);
+  AppendLittleEndian(fixed, fields.parent, 4);
+  AppendLittleEndian(fixed, fields.menu, 2);
+  AppendLittleEndian(fixed, fields.prompt, 2);
+  AppendLittleEndian(fixed, fields.previous, 4);
+  AppendLittleEndian(fixed, fields.next, 4);
   WriteRecordBytes(fixed);
 }
 
@@ -113,8 +110,8 @@ void GuideWriter::WriteListItems(const std::vector<std::string>& item_texts,
     const std::size_t before = texts.size();
     AppendCoded(texts, item_texts[i]);
     texts += '\0';
-    PutNumber(table, text_at, 2);
-    PutNumber(table, targets[i], 4);
+    AppendLittleEndian(table, text_at, 2);
+    AppendLittleEndian(table, targets[i], 4);
     text_at += texts.size() - before;
   }
   WriteRecordBytes(table);
@@ -125,8 +122,8 @@ void GuideWriter::WriteSeeAlsoBlock(const std::vector<std::uint32_t>& targets,
                                     const std::vector<std::string>& names) {
   if (names.empty()) return;
   std::string block;
-  PutNumber(block, names.size(), 2);
-  for (const std::uint32_t target : targets) PutNumber(block, target, 4);
+  AppendLittleEndian(block, names.size(), 2);
+  for (const std::uint32_t target : targets) AppendLittleEndian(block, target, 4);
   for (const std::string& name : names) {
     block += name;
     block += '\0';

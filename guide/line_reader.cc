@@ -19,17 +19,14 @@ bool LineReader::NextLine(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
-    piece_.clear();
-    const std::size_t room = kLongestSourceLine + 2 - line.size();
-    if (!file_.ReadThrough('\n', piece_, room, kTooLong)) break;
+    const std::size_t start = line.size();
+    if (!file_.ReadThrough('\n', line, kLongestSourceLine + 2 - start, kTooLong)) break;
     any = true;
-    const bool ended = piece_.back() == '\n';
-    line += piece_;
-    if (!ended) break;
+    if (line.back() != '\n') break;
     line.pop_back();  // the LF
     if (rule_ == Rule::kUndecided)
       rule_ = EndsWithCarriageReturn(line) ? Rule::kCarriageReturnLineFeed : Rule::kLineFeed;
-    if (EndsWithCarriageReturn(line)) {
+    if (EndsWithCarriageReturn(line) && line.size() > start) {
       line.pop_back();
       break;
     }

@@ -30,7 +30,6 @@ class LineReader {
   InputFile file_;
   Rule rule_ = Rule::kUndecided;
   long line_number_ = 0;
-  std::string piece_;
 };
 
 }  // namespace guide

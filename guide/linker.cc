@@ -298,9 +298,8 @@ std::string LinkGuide(DirectoryIndex& directory, const std::string& name, const 
                       long line) {
   const std::string link_path = directory.Resolve(name, file, line, "the link file");
   const std::string found = LastNameOf(link_path);
-  if (HasExtension(found, ".ng") || HasExtension(found, ".ngo"))
-    Fail(link_path, 0, "a link file may not be named .ng or .ngo");
-  const std::string guide_name = WithExtension(BaseNameOf(found), ".ng");
+  if (IsBuildProductName(found)) Fail(link_path, 0, "a link file may not be named .ng or .ngo");
+  const std::string guide_name = WithExtension(BaseNameOf(found), kGuideExtension);
   const std::string guide_path = directory.OutputPath(guide_name);
   Linker(directory, link_path).Run(guide_path);
   directory.Add(LastNameOf(guide_path));

@@ -1,5 +1,4 @@
 // guide/main.cc - loomwright-ng: the verbs and their arguments, nothing else.
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "guide/linker.h"
 #include "guide/make.h"
 #include "guide/names.h"
+#include "guide/text_rules.h"
 #include "loomwright_version.h"
 #include "textfile/platform.h"
 
@@ -46,14 +46,6 @@ constexpr char kHelpText[] =
 
 void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
 
-// Arguments come from anywhere; a control byte in one must not break the message line.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char byte : text)
-    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
-  return shown;
-}
-
 int UsageError(const std::string& message) {
   const std::string text =
       std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName + " --help'.\n";
@@ -84,12 +76,12 @@ int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
     if (operands.size() != 1) return UsageError("dump needs one GUIDE");
     guide::DumpGuide(operands[0]);
   } else {
-    return UsageError("unknown verb '" + Shown(verb) + "'");
+    return UsageError("unknown verb '" + guide::Printable(verb) + "'");
   }
   return 0;
 }
 
-int Run(std::span<const char* const> arguments) {
+int Run(const std::vector<std::string>& arguments) {
   std::string verb;
   std::vector<std::string> operands;
   bool options_ended = false;
@@ -104,7 +96,7 @@ int Run(std::span<const char* const> arguments) {
         WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
         return 0;
       } else {
-        return UsageError("unknown option '" + Shown(argument) + "'");
+        return UsageError("unknown option '" + guide::Printable(argument) + "'");
       }
     } else if (verb.empty()) {
       verb = argument;
@@ -129,6 +121,6 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
   textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
-  const char* const* arguments = argv;
-  return Run(std::span(arguments + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+  // On Windows the arguments come from the UTF-16 command line, spelled as names are.
+  return Run(textfile::platform::ProgramArguments(argc, argv));
 }

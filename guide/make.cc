@@ -31,11 +31,9 @@ std::vector<std::string> WordsOf(std::string_view line) {
   return words;
 }
 
-// A line of the batch file as the error shows it: control bytes as '?', long ones cut.
+// A line of the batch file as the error shows it, long ones cut.
 std::string Shown(std::string_view line) {
-  std::string shown;
-  for (const char byte : line.substr(0, kLongestShownLine))
-    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
+  std::string shown = Printable(line.substr(0, kLongestShownLine));
   if (line.size() > kLongestShownLine) shown += "...";
   return shown;
 }

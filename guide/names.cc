@@ -60,6 +60,10 @@ std::string WithExtension(const std::string& base, std::string_view extension) {
   return name;
 }
 
+bool IsBuildProductName(const std::string& name) {
+  return HasExtension(name, kGuideExtension) || HasExtension(name, kObjectExtension);
+}
+
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return std::none_of(name.begin(), name.end(), IsSeparator);

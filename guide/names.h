@@ -9,6 +9,12 @@
 
 namespace guide {
 
+inline constexpr std::string_view kObjectExtension = ".ngo";
+inline constexpr std::string_view kGuideExtension = ".ng";
+
+/// True for a name the toolchain writes (`.ng`, `.ngo`): never a source or link file.
+bool IsBuildProductName(const std::string& name);
+
 /// The directory part of `path` ("." when it has none) and the name after it.
 std::string DirectoryOf(const std::string& path);
 std::string LastNameOf(const std::string& path);

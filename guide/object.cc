@@ -5,6 +5,7 @@
 
 #include "guide/error.h"
 #include "guide/layout.h"
+#include "guide/little_endian.h"
 
 namespace guide {
 
@@ -20,40 +21,36 @@ constexpr std::uint32_t kLongestString = 1u << 24;
 constexpr std::uint8_t kKindSingleLong = 0;
 constexpr std::uint8_t kKindList = 1;
 
-void PutNumber(std::string& out, std::uint64_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 void PutString(std::string& out, const std::string& text) {
-  PutNumber(out, text.size(), 4);
+  AppendLittleEndian(out, text.size(), 4);
   out += text;
 }
 
 std::string IndexBytes(const ObjectIndex& index) {
   std::string out;
   PutString(out, index.source);
-  PutNumber(out, index.is_list ? kKindList : kKindSingleLong, 1);
-  PutNumber(out, index.items.size(), 4);
+  AppendLittleEndian(out, index.is_list ? kKindList : kKindSingleLong, 1);
+  AppendLittleEndian(out, index.items.size(), 4);
   for (const ObjectItem& item : index.items) {
     PutString(out, item.text);
-    PutNumber(out, static_cast<std::uint8_t>(item.target), 1);
-    PutNumber(out, item.long_index, 4);
+    AppendLittleEndian(out, static_cast<std::uint8_t>(item.target), 1);
+    AppendLittleEndian(out, item.long_index, 4);
     PutString(out, item.object);
     PutString(out, item.object_text);
-    PutNumber(out, item.line, 4);
+    AppendLittleEndian(out, item.line, 4);
   }
-  PutNumber(out, index.longs.size(), 4);
+  AppendLittleEndian(out, index.longs.size(), 4);
   for (const ObjectLong& entry : index.longs) {
-    PutNumber(out, entry.body_offset, 8);
-    PutNumber(out, entry.line_count, 4);
-    PutNumber(out, entry.text_size, 4);
-    PutNumber(out, entry.item, 4);
-    PutNumber(out, entry.line, 4);
-    PutNumber(out, entry.see_alsos.size(), 4);
+    AppendLittleEndian(out, entry.body_offset, 8);
+    AppendLittleEndian(out, entry.line_count, 4);
+    AppendLittleEndian(out, entry.text_size, 4);
+    AppendLittleEndian(out, entry.item, 4);
+    AppendLittleEndian(out, entry.line, 4);
+    AppendLittleEndian(out, entry.see_alsos.size(), 4);
     for (const ObjectSeeAlso& see_also : entry.see_alsos) {
       PutString(out, see_also.object);
       PutString(out, see_also.name);
-      PutNumber(out, see_also.line, 4);
+      AppendLittleEndian(out, see_also.line, 4);
     }
   }
   out.append(kEndMark, sizeof kEndMark);
@@ -69,10 +66,7 @@ class IndexInput {
   std::uint64_t Number(std::size_t bytes) {
     char raw[8];
     Take(raw, bytes);
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
-    return value;
+    return ReadLittleEndian(raw, bytes);
   }
   std::uint32_t Word32() { return static_cast<std::uint32_t>(Number(4)); }
   std::string String() {
@@ -96,13 +90,6 @@ class IndexInput {
   const std::string& path_;
 };
 
-std::uint64_t NumberAt(const char* bytes, std::size_t bytes_count) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < bytes_count; ++i)
-    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  return value;
-}
-
 }  // namespace
 
 ObjectWriter::ObjectWriter(std::string path) : out_(std::move(path)) {
@@ -114,10 +101,10 @@ void ObjectWriter::Finish(const ObjectIndex& index) {
   const std::string bytes = IndexBytes(index);
   out_.Write(bytes);
   std::string header(kMagic, sizeof kMagic);
-  PutNumber(header, kObjectVersion, 2);
-  PutNumber(header, 0, 6);
-  PutNumber(header, index_offset, 8);
-  PutNumber(header, bytes.size(), 8);
+  AppendLittleEndian(header, kObjectVersion, 2);
+  AppendLittleEndian(header, 0, 6);
+  AppendLittleEndian(header, index_offset, 8);
+  AppendLittleEndian(header, bytes.size(), 8);
   out_.RewriteAt(0, header);
   out_.Commit();
 }
@@ -126,10 +113,10 @@ ObjectReader::ObjectReader(std::string path) : file_(std::move(path)) {
   char header[kHeaderSize];
   if (file_.ReadSome(header, kHeaderSize) != kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     Fail(file_.name(), 0, "not an object file (compile its source first)");
-  if (NumberAt(header + sizeof kMagic, 2) != kObjectVersion)
+  if (ReadLittleEndian(header + sizeof kMagic, 2) != kObjectVersion)
     Fail(file_.name(), 0, "an object file of another version (compile its source again)");
-  index_offset_ = NumberAt(header + kIndexOffsetAt, 8);
-  index_size_ = NumberAt(header + kIndexOffsetAt + 8, 8);
+  index_offset_ = ReadLittleEndian(header + kIndexOffsetAt, 8);
+  index_size_ = ReadLittleEndian(header + kIndexOffsetAt + 8, 8);
   if (index_offset_ < kHeaderSize) Damaged();
 }
 

@@ -17,7 +17,6 @@ constexpr std::string_view kSeeAlso = "!seealso";
 constexpr std::string_view kName = "!name";
 constexpr std::string_view kCredits = "!credits";
 constexpr std::string_view kMenu = "!menu";
-constexpr std::string_view kObjectExtension = ".ngo";
 constexpr char kCommentMark = '\'';
 
 // True when `line` is the directive `keyword` (letter case ignored) followed by ':', a

@@ -2,6 +2,7 @@
 #include "guide/text_rules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "guide/layout.h"
 
@@ -56,30 +57,41 @@ bool IsBlankOrTab(char byte) { return byte == ' ' || byte == '\t'; }
 }  // namespace
 
 std::string ExpandTabs(std::string_view text) {
-  if (text.find('\t') == std::string_view::npos) return std::string(text);
   std::string out;
+  ExpandTabsInto(out, text);
+  return out;
+}
+
+void ExpandTabsInto(std::string& out, std::string_view text) {
+  out.clear();
+  if (text.find('\t') == std::string_view::npos) {
+    out.assign(text);
+    return;
+  }
   out.reserve(text.size() + kTabWidth);
   std::size_t column = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const char byte = text[at];
-    if (byte == '\t') {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Plain bytes up to the next TAB or code, one column each.
+    std::size_t plain = at;
+    while (plain < text.size() && text[plain] != '\t' && text[plain] != kCodeMark) ++plain;
+    out.append(text.data() + at, plain - at);
+    column += plain - at;
+    at = plain;
+    if (at == text.size()) break;
+    if (text[at] == '\t') {
       const std::size_t blanks = kTabWidth - column % kTabWidth;
       out.append(blanks, ' ');
       column += blanks;
       ++at;
-    } else if (byte == kCodeMark) {
+    } else {
       std::size_t bytes = 0, columns = 0;
       MeasureCode(text, at, bytes, columns);
-      out.append(text.substr(at, bytes));
+      out.append(text.data() + at, bytes);
       column += columns;
       at += bytes;
-    } else {
-      out += byte;
-      ++column;
-      ++at;
     }
   }
-  return out;
 }
 
 bool IsBlankLine(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlankOrTab); }
@@ -92,26 +104,30 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 void AppendCoded(std::string& out, std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t blank = text.find(' ', at);
-    if (blank == std::string_view::npos) {
-      out.append(text.substr(at));
-      return;
+  // Coding never makes text longer, so the room is made once and filled in place.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* put = out.data() + start;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    if (*at != ' ') {
+      *put++ = *at++;
+      continue;
     }
-    out.append(text.substr(at, blank - at));
-    std::size_t run_end = blank;
-    while (run_end < text.size() && text[run_end] == ' ') ++run_end;
-    std::size_t run = run_end - blank;
-    while (run >= layout::kShortestCodedRun) {
-      const std::size_t piece = std::min(run, layout::kLongestCodedRun);
-      out += static_cast<char>(layout::kBlankRunMarker);
-      out += static_cast<char>(piece);
-      run -= piece;
+    const char* run_end = at + 1;
+    while (run_end < end && *run_end == ' ') ++run_end;
+    std::size_t blanks = static_cast<std::size_t>(run_end - at);
+    while (blanks >= layout::kShortestCodedRun) {
+      const std::size_t piece = std::min(blanks, layout::kLongestCodedRun);
+      *put++ = static_cast<char>(layout::kBlankRunMarker);
+      *put++ = static_cast<char>(piece);
+      blanks -= piece;
     }
-    out.append(run, ' ');
+    while (blanks-- > 0) *put++ = ' ';
     at = run_end;
   }
+  out.resize(static_cast<std::size_t>(put - out.data()));
 }
 
 std::size_t CodedSize(std::string_view text) {
@@ -132,6 +148,13 @@ std::size_t CodedSize(std::string_view text) {
     at = run_end;
   }
   return size;
+}
+
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& byte : shown)
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+  return shown;
 }
 
 }  // namespace guide

@@ -13,6 +13,8 @@ inline constexpr std::size_t kTabWidth = 8;
 /// `text` with every TAB turned into blanks up to the next multiple of 8 displayed
 /// columns; ^b ^u ^r ^n and ^aXX take no column, ^cXX and ^^ one.
 std::string ExpandTabs(std::string_view text);
+/// The same into `out`, whose earlier contents are dropped (its room is kept).
+void ExpandTabsInto(std::string& out, std::string_view text);
 
 /// True when `text` holds only blanks and TABs (or nothing).
 bool IsBlankLine(std::string_view text);
@@ -26,5 +28,8 @@ void AppendCoded(std::string& out, std::string_view text);
 
 /// The size AppendCoded() gives `text`.
 std::size_t CodedSize(std::string_view text);
+
+/// `text` for an error line: control bytes shown as '?', so they cannot break the line.
+std::string Printable(std::string_view text);
 
 }  // namespace guide

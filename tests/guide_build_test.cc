@@ -61,7 +61,7 @@ class SmallGuide : public ::testing::Test {
               "\r\n"
               "!short: Alpha\r\n"
               "alpha\tline\r\n"
-              "!seealso: Beta \"sub.ngo:^bGamma\" alone.ngo:anything Nothing\r\n"
+              "!seealso: Beta \"sub.ngo:^bGamma\" alone.ngo:anything Nothing nowhere.ngo:x\r\n"
               "!short: Beta\r\n"
               "\r\n"
               "beta line\r\n"
@@ -73,7 +73,9 @@ class SmallGuide : public ::testing::Test {
               "!short:To gamma\r\n"
               "!file:sub.ngo:gam\r\n"
               "!short:To deep\r\n"
-              "!file: deep.ngo\r\n");
+              "!file: deep.ngo\r\n"
+              "!short:To sub again\r\n"
+              "!file:sub.ngo:no such item\r\n");
     WriteFile(dir_.path() / "sub.ngs", "!short: ^a1fGamma\n gamma text\n!short:Delta\ndelta text\n");
     WriteFile(dir_.path() / "deep.ngs", "deep text\n!seealso: anything\n");
     WriteFile(dir_.path() / "alone.ngs", "\n  alone text   \n\n");
@@ -103,9 +105,10 @@ TEST_F(SmallGuide, RecordOrderAndEveryField) {
   EXPECT_EQ(r[1].targets, (std::vector<std::uint32_t>{top, sub}));
 
   // The list of a menu object: no parent; lists hold 0 as previous and next.
-  EXPECT_EQ(r[2].strings,
-            (std::vector<std::string>{" Alpha", " Beta", " separator", "To sub", "To gamma", "To deep"}));
-  EXPECT_EQ(r[2].targets, (std::vector<std::uint32_t>{alpha, beta, kNone, sub, gamma, deep}));
+  EXPECT_EQ(r[2].strings, (std::vector<std::string>{" Alpha", " Beta", " separator", "To sub", "To gamma",
+                                                    "To deep", "To sub again"}));
+  // !file:NAME:TEXT leads where NAME's first matching item leads, or to NAME's list.
+  EXPECT_EQ(r[2].targets, (std::vector<std::uint32_t>{alpha, beta, kNone, sub, gamma, deep, sub}));
   EXPECT_EQ(r[2].parent, kNone);
   EXPECT_EQ(r[2].parent_line, kNoIndex);
   EXPECT_EQ(r[2].menu, 0);
@@ -119,8 +122,10 @@ TEST_F(SmallGuide, RecordOrderAndEveryField) {
   EXPECT_EQ(r[3].parent_line, 0);
   EXPECT_EQ(r[3].previous, kNone);
   EXPECT_EQ(r[3].next, beta);
-  EXPECT_EQ(r[3].see_also_names, (std::vector<std::string>{"Beta", "^bGamma", "anything", "Nothing"}));
-  EXPECT_EQ(r[3].see_also_targets, (std::vector<std::uint32_t>{beta, gamma, alone, kNone}));
+  EXPECT_EQ(r[3].see_also_names, (std::vector<std::string>{"Beta", "^bGamma", "anything", "Nothing", "x"}));
+  // Own list, another list (attribute codes and case ignored), a single long entry, no match,
+  // an object the guide does not hold.
+  EXPECT_EQ(r[3].see_also_targets, (std::vector<std::uint32_t>{beta, gamma, alone, kNone, kNone}));
   EXPECT_EQ(r[3].see_also_at, std::string("alpha\xFF\x03line").size() + 1);  // the coded text's size
   EXPECT_EQ(r[4].strings, (std::vector<std::string>{"", "beta line", ""}));  // blank lines around text kept
   EXPECT_EQ(r[4].parent_line, 1);
@@ -208,6 +213,25 @@ TEST(GuideBuild, NamesAreFoundIgnoringLetterCase) {
             std::string::npos);
   Compile(dir.path(), "Twin");  // the exact name wins
   EXPECT_TRUE(fs::exists(dir.path() / "Twin.ngo"));
+}
+
+TEST(GuideBuild, OutputsReplaceOnlyWhatMayBeReplaced) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\n");
+  WriteFile(dir.path() / "a.ngo", "kept");
+  fs::permissions(dir.path() / "a.ngo", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "a"); }, dir.path()), "a.ngo: is read-only\n");
+  EXPECT_EQ(ReadFile(dir.path() / "a.ngo"), "kept");
+  WriteFile(dir.path() / "b", "text\n");
+  fs::create_directory(dir.path() / "B.ngo");
+  EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "b"); }, dir.path()), "B.ngo: is a directory\n");
+  // A temporary name left by a run that was killed is passed over, and left alone.
+  WriteFile(dir.path() / "c", "text\n");
+  WriteFile(dir.path() / "c.ngo.~1", "stale");
+  Compile(dir.path(), "c");
+  EXPECT_TRUE(fs::exists(dir.path() / "c.ngo"));
+  EXPECT_EQ(ReadFile(dir.path() / "c.ngo.~1"), "stale");
+  EXPECT_FALSE(fs::exists(dir.path() / "c.ngo.~2"));
 }
 
 TEST(GuideBuild, DataFileFaultsNameTheirLine) {

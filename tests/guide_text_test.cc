@@ -44,20 +44,36 @@ TEST(GuideText, BlankRunsOfThreeOrMoreAreCodedInPiecesOf254) {
     std::size_t blanks;
     std::string coded;
   };
-  const std::string marker = "\xFF";
+  // Literals are split after each \x escape so that no letter joins it.
   const RunCase cases[] = {
       {1, "a b"},
       {2, "a  b"},
-      {3, "a" + marker + "\x03" + "b"},
-      {94, "a" + marker + "\x5E" + "b"},
-      {254, "a" + marker + "\xFE" + "b"},
-      {255, "a" + marker + "\xFE" + " b"},
-      {256, "a" + marker + "\xFE" + "  b"},
-      {257, "a" + marker + "\xFE" + marker + "\x03" + "b"},
-      {600, "a" + marker + "\xFE" + marker + "\xFE" + marker + "\x5C" + "b"},
+      {3,
+       "a\xFF\x03"
+       "b"},
+      {94,
+       "a\xFF\x5E"
+       "b"},
+      {254,
+       "a\xFF\xFE"
+       "b"},
+      {255,
+       "a\xFF\xFE"
+       " b"},
+      {256,
+       "a\xFF\xFE"
+       "  b"},
+      {257,
+       "a\xFF\xFE\xFF\x03"
+       "b"},
+      {600,
+       "a\xFF\xFE\xFF\xFE\xFF\x5C"
+       "b"},
   };
   for (const RunCase& run : cases) {
-    const std::string text = "a" + std::string(run.blanks, ' ') + "b";
+    std::string text(run.blanks + 2, ' ');
+    text.front() = 'a';
+    text.back() = 'b';
     std::string coded;
     guide::AppendCoded(coded, text);
     EXPECT_EQ(coded, run.coded) << run.blanks;
@@ -65,7 +81,7 @@ TEST(GuideText, BlankRunsOfThreeOrMoreAreCodedInPiecesOf254) {
   }
   std::string trailing;
   guide::AppendCoded(trailing, "   ");
-  EXPECT_EQ(trailing, marker + "\x03");
+  EXPECT_EQ(trailing, "\xFF\x03");
   std::string literal;  // a 0xFF of the source stays as it is
   guide::AppendCoded(literal, "\xFF\xC3");
   EXPECT_EQ(literal, "\xFF\xC3");
