@@ -519,6 +519,47 @@ TEST(FaultInjection, ScreenThatHasGoneAwayDoesNotStopTheRun) {
   EXPECT_EQ("", test_support::FirstDifference(expected, left));
 }
 
+// --- closed standard streams ---------------------------------------------------------------
+
+// Runs the program in `dir` with the listed standard descriptors closed; returns its exit status.
+int RunWithClosedStreams(const fs::path& dir, const std::vector<int>& closed) {
+  const fs::path program = ProgramPath();
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    const int null_device = open("/dev/null", O_RDWR);
+    if (chdir(dir.c_str()) != 0 || null_device < 0) _exit(127);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null_device, fd);
+    close(null_device);
+    for (int fd : closed) close(fd);
+    execl(program.c_str(), "loomwright", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wait_status = 0;
+  if (waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status)) return -1;
+  return WEXITSTATUS(wait_status);
+}
+
+// A closed standard descriptor must not be taken by the first file the run opens:
+// screen lines and the report would land inside the outputs.
+TEST(FaultInjection, ClosedStandardStreamsLeaveTheOutputsAsOnAScreen) {
+  const Files failing = Merged(kTwoSectionList, {{"INTERRUP.A", Lines({kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: zero"})}});
+  for (const Files* inputs : {&kTwoSectionList, &failing}) {
+    test_support::TempDir plain;
+    WriteInputs(plain.path(), *inputs);
+    const auto plain_result = test_support::RunProgram(plain.path());
+    const Files plain_tree = test_support::ReadTree(plain.path());
+    for (const std::vector<int>& closed : std::vector<std::vector<int>>{{0, 1}, {1}, {0, 1, 2}}) {
+      SCOPED_TRACE("descriptors closed: " + std::to_string(closed.size()) + ", exit " +
+                   std::to_string(plain_result.status));
+      test_support::TempDir dir;
+      WriteInputs(dir.path(), *inputs);
+      EXPECT_EQ(plain_result.status, RunWithClosedStreams(dir.path(), closed));
+      ExpectTree(plain_tree, dir.path());
+    }
+  }
+}
+
 // --- a working directory the presence test cannot search ---------------------------------------
 
 TEST(FaultInjection, PresenceTestInADirectoryThatCannotBeSearchedIsFalse) {
