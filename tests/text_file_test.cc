@@ -405,6 +405,22 @@ TEST(TextFile, OpenForReadingNeedsAnExistingFile) {
   }
 }
 
+// A data file that passed its presence test and is then swapped for a fifo: the
+// open must be refused at once, not wait for a writer that never comes.
+TEST(TextFile, AFifoSwappedInAfterThePresenceTestIsRefusedWithoutWaiting) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "INTERRUP.B", "--------!---\r\n");
+  const auto child = test_support::RunInChild(dir.path(), [] {
+    alarm(10);  // a hang ends the child by a signal: status -1
+    if (!textfile::IsPresent("INTERRUP.B")) return 1;
+    fs::remove("INTERRUP.B");
+    if (mkfifo("INTERRUP.B", 0666) != 0) return 2;
+    const ErrorCode code = FatalCodeOf([] { textfile::OpenForReading(1, "INTERRUP.B"); });
+    return code == ErrorCode::kPathFileAccessError && !textfile::IsOpen(1) ? 0 : 3;
+  });
+  EXPECT_EQ(0, child.status);
+}
+
 TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
   struct Case {
     const char* name;

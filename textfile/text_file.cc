@@ -243,11 +243,8 @@ void OpenForReading(int file_number, std::string_view name) {
   if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kReading)) {
     Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
   }
-  // POSIX opens a directory for reading, and a fifo would wait for a writer for ever.
-  const platform::EntryKind kind = existing.kind;
-  if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kOther) {
-    Fatal(ErrorCode::kPathFileAccessError, operation::kOpenForReading);
-  }
+  // The open itself refuses what is not a regular file (a directory, a fifo), also
+  // one swapped in since the checks, and never waits for a writer.
   Failure failure = Failure::kNone;
   const platform::FileHandle fd = platform::OpenRead(entry, failure);
   if (fd == platform::kNoFile) Fatal(OpenForReadingError(failure), operation::kOpenForReading);
