@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "textfile/console.h"
+#include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
 #include "textfile/text_file.h"
@@ -47,12 +49,24 @@ std::string PageScreenLine(std::int64_t page) {
 }
 
 void StartPage(std::int64_t page) {
+  const std::string name = PageFileName(page);
   textfile::Close(kPageFile);
-  textfile::CreateForWriting(kPageFile, std::string(kPageBaseName) + textfile::TrimmedDigits(page));
+  textfile::CreateForWriting(kPageFile, name);
   textfile::WriteConsoleLine(PageScreenLine(page));
 }
 
 }  // namespace
+
+std::string PageFileName(std::int64_t page) {
+  std::string name(kPageBaseName);
+  name += textfile::TrimmedDigits(page);
+  // A name the rules cut short is the name of the page numbered by its leading
+  // digits, created already: no page file is ever created twice.
+  bool dropped = false;
+  textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+  if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+  return name;
+}
 
 void CreditsPass(RunValues& values) {
   textfile::CloseAll();

@@ -203,4 +203,21 @@ TEST(CreditsPass, PageLettersRunPastZAndTurnToDigitsAfterCode255) {
   EXPECT_EQ(std::string(6144, 'x') + "\r\n", test_support::ReadFile(dir.path() / "OVCRED27"));
 }
 
+// Page 100000 would shape to OVCRED10.000, the name page 10000 was created under.
+TEST(CreditsPass, APageWhoseShapedNameWasCreatedAlreadyIsTooManyFiles) {
+  const std::pair<std::int64_t, const char*> names[] = {
+      {1, "ovcred1"}, {99, "ovcred99"}, {10000, "ovcred10000"}, {99999, "ovcred99999"}};
+  for (const auto& [page, name] : names) EXPECT_EQ(name, convert::PageFileName(page)) << page;
+  for (std::int64_t page : {100000, 100001, 123456, 1000000}) {
+    SCOPED_TRACE(page);
+    try {
+      convert::PageFileName(page);
+      ADD_FAILURE() << "no fatal stop";
+    } catch (const textfile::FatalStop& stop) {
+      EXPECT_EQ(textfile::ErrorCode::kTooManyFiles, stop.code());
+      EXPECT_EQ(textfile::operation::kCreateForWriting, stop.where().operation);
+    }
+  }
+}
+
 }  // namespace
