@@ -33,7 +33,6 @@ TEST(FileName, UpperCasesAndShapesEightDotThree) {
       {"ovcred1000", "OVCRED10.00"},
       {"abcdefghijkl", "ABCDEFGH.IJK"},
       {"interrup.1stx", "INTERRUP.1ST"},
-      {"a b", "A B"},
       {"`{}~\x7F", "`{}~\x7F"},
       {"\x81\xE1z\xFF", "\x81\xE1Z\xFF"},
   };
@@ -46,6 +45,8 @@ TEST(FileName, UpperCasesAndShapesEightDotThree) {
 TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
   const std::string refused[] = {
       "\"", "+", ",", ":", ";", "<", "=", ">", "[", "]", "|", "/", "\\", "\0"s, "\x01", "\t", "\x1F",
+      // What a batch file or a DOS directory would read as something else.
+      "&", "%", "^", "*", "?", " ",
   };
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
@@ -54,6 +55,12 @@ TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
     SCOPED_TRACE(test_support::Visible(name));
     EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::IsPresent(name); }));
     EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::OpenForReading(1, name); }));
+    EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::CreateForWriting(1, name); }));
+  }
+  // DOS drops a trailing period: "in1." would be the file of "in1".
+  for (const std::string name : {"in1.", "in..", "interrup.", "in12345678."}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::IsPresent(name); }));
     EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::CreateForWriting(1, name); }));
   }
   // A name that leaves the current directory is refused before anything is made.

@@ -7,8 +7,9 @@
 
 namespace textfile {
 
-/// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|`, "/"
-/// and "\") is error 64, reported at `failing_operation`. Every name is a plain name of the current directory.
+/// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|&%^*?`, the
+/// blank, "/" and "\") or a name ending in "." is error 64, reported at `failing_operation`.
+/// Every name is a plain name of the current directory.
 /// `dropped`, when given, tells whether characters past the extension's third were lost.
 std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped = nullptr);
 
