@@ -554,6 +554,23 @@ TEST(Presence, TrueOnlyForARegularFile) {
   }
 }
 
+// A 32-bit build with 32-bit file offsets would take a data file over 2 GiB for missing.
+TEST(Presence, AFileOverTwoGibibytesIsPresentAndOpens) {
+  test_support::TempDir dir;
+  const fs::path big = dir.path() / "INTERRUP.C";
+  test_support::WriteFile(big, "first line\r\n");
+  std::error_code error;
+  fs::resize_file(big, std::uintmax_t{3} << 30, error);  // sparse: no data blocks written
+  if (error) GTEST_SKIP() << "this file system cannot hold a 3 GiB file: " << error.message();
+  test_support::CurrentDirectory here(dir.path());
+  EXPECT_TRUE(textfile::IsPresent("INTERRUP.C"));
+  std::string line;
+  textfile::OpenForReading(1, "INTERRUP.C");
+  textfile::ReadLine(1, line);
+  textfile::CloseAll();
+  EXPECT_EQ("first line", line);
+}
+
 TEST(Presence, ARefusedNameIsBadFileNameNotFalse) {
   test_support::TempDir dir;
   test_support::WriteFile(dir.path() / "IN[0]", "x\r\n");

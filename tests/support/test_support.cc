@@ -169,7 +169,8 @@ std::string FirstDifference(const std::map<std::string, std::string>& expected,
 
 std::string Visible(const std::string& bytes) {
   std::string shown;
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     switch (c) {
       case '\r': shown += "<CR>"; break;
       case '\n': shown += "<LF>"; break;
