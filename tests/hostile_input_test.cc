@@ -172,6 +172,21 @@ TEST(HostileInput, HeadersShorterThanTwelveCharacters) {
              true});
 }
 
+// A list with Unix line ends: LF alone never ends a line, so each file is one line.
+TEST(HostileInput, LineFeedsAloneReadAsOneLongLine) {
+  const auto unix_lines = [](const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    return bytes;
+  };
+  ExpectRun({"LF line ends",
+             {{"INTERRUP.1ST", unix_lines({kHeading})},
+              {"INTERRUP.A", unix_lines({kFirstHeader, "INT 00", "Desc: zero", kEndHeader})}},
+             "in00\r\n" + kPastEnd,
+             255,
+             {{"IN00", ""}}});
+}
+
 TEST(HostileInput, VeryLongLines) {
   const std::string over_16_bits(40000, 'x');
   const std::string over_a_megabyte((1 << 20) + 1, 'm');
