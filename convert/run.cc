@@ -39,29 +39,29 @@ void ShowStartUpStop(bool introduction_missing) {
 }
 
 void RunPhases(RunValues& values) {
-  using namespace textfile::phase;
-  textfile::SetPhase(kInterruptList);
+  using namespace phase;
+  textfile::SetContext(kInterruptList);
   InterruptListPass(values);
-  textfile::SetPhase(kCredits);
+  textfile::SetContext(kCredits);
   CreditsPass(values);
-  textfile::SetPhase(kCreditScreen);
+  textfile::SetContext(kCreditScreen);
   WriteCreditScreen(values);
-  textfile::SetPhase(kCreditsMenu);
+  textfile::SetContext(kCreditsMenu);
   WriteCreditsMenu(values);
-  textfile::SetPhase(kBatchFile);
+  textfile::SetContext(kBatchFile);
   WriteBuildBatchFile(values);
-  textfile::SetPhase(kInterruptMenu);
+  textfile::SetContext(kInterruptMenu);
   WriteInterruptMenu(values);
-  textfile::SetPhase(kLinkControl);
+  textfile::SetContext(kLinkControl);
   WriteLinkControlFile(values);
-  textfile::SetPhase(kAsciiChart);
+  textfile::SetContext(kAsciiChart);
   WriteAsciiChart();
-  textfile::SetPhase(kBoxChart);
+  textfile::SetContext(kBoxChart);
   WriteBoxChart();
 }
 
 int Convert(RunValues& values) {
-  textfile::SetPhase(textfile::phase::kStartUp);
+  textfile::SetContext(phase::kStartUp);
   textfile::ClearScreen();
   if (!textfile::IsPresent(kIntroductionFile)) {
     ShowStartUpStop(true);
@@ -79,9 +79,7 @@ int Convert(RunValues& values) {
 }  // namespace
 
 int Run() {
-  // A fresh run starts with every slot free and looks at the directory anew.
-  textfile::CloseAllAfterFatal();
-  textfile::ForgetDirectoryIndex();
+  textfile::StartNewRun();
   last_run_values = RunValues{};
   try {
     try {

@@ -86,7 +86,7 @@ TEST(Fatal, EachCodeHasItsMessage) {
 TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
-    textfile::SetPhase(textfile::phase::kBatchFile);
+    textfile::SetContext(0x0600);
     try {
       textfile::CreateForWriting(1, "interrup.bat");
       textfile::WriteText(1, "ngc in00");  // not yet flushed
@@ -199,7 +199,7 @@ int PressKeyUntilExit(TerminalChild& child, std::string& output) {
 // The failure of the interrupt list pass opening its first data file in an empty directory.
 int ReportMissingDataFile(const fs::path& dir) {
   if (chdir(dir.c_str()) != 0) return 1;
-  textfile::SetPhase(textfile::phase::kInterruptList);
+  textfile::SetContext(0x0200);
   try {
     textfile::OpenForReading(1, "INTERRUP.A");
   } catch (const textfile::FatalStop& stop) {

@@ -28,7 +28,7 @@ PassResult RunPass(const Files& inputs) {
   test_support::TempDir dir;
   for (const auto& [name, bytes] : inputs) test_support::WriteFile(dir.path() / name, bytes);
   const auto child = test_support::RunInChild(dir.path(), [] {
-    textfile::SetPhase(textfile::phase::kInterruptList);
+    textfile::SetContext(convert::phase::kInterruptList);
     try {
       convert::RunValues values;
       convert::InterruptListPass(values);

@@ -328,7 +328,7 @@ TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
       limit.rlim_cur = c.limit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
       textfile::platform::IgnoreSignalsThatEndTheRun();
-      textfile::SetPhase(textfile::phase::kCredits);
+      textfile::SetContext(0x0300);
       try {
         textfile::CreateForWriting(1, "credit");
         textfile::WriteLine(1, "pending");  // still in its buffer: the report's close flushes it

@@ -392,6 +392,11 @@ void CloseAllAfterFatal() {
   }
 }
 
+void StartNewRun() {
+  CloseAllAfterFatal();
+  ForgetDirectoryIndex();
+}
+
 bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
 
 bool IsPresent(std::string_view name) {

@@ -42,6 +42,9 @@ void CloseAll();
 /// Closes every file after a fatal error: flushes what it can and reports nothing more.
 void CloseAllAfterFatal();
 
+/// A fresh start for a run: every slot free, nothing remembered of the directory.
+void StartNewRun();
+
 /// True when `file_number` is open; for tests and checks.
 bool IsOpen(int file_number);
 
