@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/guide_words.h"
 #include "textfile/console.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
@@ -27,12 +28,7 @@ namespace {
 constexpr int kIntroductionFile = 1;
 constexpr int kPageFile = 2;
 
-constexpr std::string_view kIntroductionFileName = "INTERRUP.1ST";
 constexpr std::string_view kCreditsMarker = "--------!---COPYRIGHT";
-constexpr std::string_view kPageBaseName = "ovcred";
-
-// A page holds at most this many characters; the line that would pass it opens the next page.
-constexpr std::int64_t kPageLimit = 12287;
 
 // The screen shows a page as a letter, A for page 1, while a character of that code exists.
 constexpr std::int64_t kPageLetterBase = 64;
@@ -87,7 +83,7 @@ void CreditsPass(RunValues& values) {
   while (!textfile::AtEndOfFile(kIntroductionFile)) {
     textfile::ReadLine(kIntroductionFile, line);
     const auto length = static_cast<std::int64_t>(line.size());
-    if (page_character_count + length > kPageLimit) {
+    if (page_character_count + length >= kPartLimit) {
       ++page;
       StartPage(page);
       page_character_count = 0;

@@ -8,6 +8,7 @@
 // control file writes them again in the same two lines.
 #include "convert/guide_control.h"
 
+#include "convert/guide_words.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,15 +45,11 @@ constexpr std::string_view kCreditScreenFormatterLine = "                       
 constexpr std::string_view kCreditScreenCompanyLine = "                   ^b^rKelmworth Data Services^r^b";
 
 // Credits menu "ovcred".
-constexpr std::string_view kCreditsMenuName = "ovcred";
 constexpr std::string_view kCreditsShortLine = "!short Orens Credit List - Part";
-constexpr std::string_view kCreditsLinkStart = "!file:ovcred";
-constexpr std::string_view kObjectExtension = ".ngo";
 
 // Build batch file "interrup.bat".
 constexpr std::string_view kBatchFileName = "interrup.bat";
 constexpr std::string_view kCompileCommand = "ngc ";
-constexpr std::string_view kCompilePageCommand = "ngc ovcred";
 constexpr std::string_view kFixedBatchLines[] = {
     "NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER",
 };
@@ -60,9 +57,6 @@ constexpr std::string_view kFixedBatchLines[] = {
 // Interrupt menu "inmaster".
 constexpr std::string_view kInterruptMenuName = "inmaster";
 constexpr std::string_view kInterruptShortLine = "!short: INT ";
-constexpr std::string_view kPartOpen = " (Part";
-constexpr std::string_view kPartClose = ")";
-constexpr std::string_view kSectionLinkStart = "!file:";
 
 // Menu link control file "inter".
 constexpr std::string_view kLinkControlName = "inter";
@@ -147,11 +141,12 @@ void WriteCreditScreen(RunValues& values) {
 }
 
 void WriteCreditsMenu(const RunValues& values) {
-  CreateControlFile(kCreditsMenuName);
+  CreateControlFile(kPageBaseName);
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
     textfile::WriteText(kControlFile, kCreditsShortLine);
     textfile::WriteNumericText(kControlFile, page, true);
-    textfile::WriteText(kControlFile, kCreditsLinkStart);
+    textfile::WriteText(kControlFile, kFileLink);
+    textfile::WriteText(kControlFile, kPageBaseName);
     WriteJoinedLine(textfile::TrimmedDigits(page), kObjectExtension);
   }
   textfile::CloseAll();
@@ -161,7 +156,8 @@ void WriteBuildBatchFile(const RunValues& values) {
   CreateControlFile(kBatchFileName);
   for (const Section& section : values.section_list) WriteJoinedLine(kCompileCommand, section.name);
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
-    WriteJoinedLine(kCompilePageCommand, textfile::TrimmedDigits(page));
+    textfile::WriteText(kControlFile, kCompileCommand);
+    WriteJoinedLine(kPageBaseName, textfile::TrimmedDigits(page));
   }
   for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFile, line);
   textfile::CloseAll();
@@ -174,12 +170,12 @@ void WriteInterruptMenu(const RunValues& values) {
     textfile::WriteText(kControlFile, textfile::UpperCase(section.number));
     // The first section of a number is part 1 and shows no part; continuation n is part n + 1.
     if (section.continuation > 0) {
-      textfile::WriteText(kControlFile, kPartOpen);
+      textfile::WriteText(kControlFile, kPartMarkerOpen);
       textfile::WriteNumericText(kControlFile, section.continuation + 1, false);
-      textfile::WriteText(kControlFile, kPartClose);
+      textfile::WriteText(kControlFile, kPartMarkerClose);
     }
     textfile::WriteLine(kControlFile, "");
-    textfile::WriteText(kControlFile, kSectionLinkStart);
+    textfile::WriteText(kControlFile, kFileLink);
     WriteJoinedLine(section.name, kObjectExtension);
   }
   textfile::CloseAll();

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "convert/entry_body.h"
+#include "convert/guide_words.h"
 #include "textfile/console.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr int kDataFile = 1;
 constexpr int kSectionFile = 2;
 
-constexpr std::string_view kDataFilePrefix = "INTERRUP.";
-constexpr char kFirstLetter = 'A';
-constexpr char kLastLetter = 'Z';
-
 constexpr std::string_view kEntryHeaderMark = "--------";
 constexpr std::string_view kFirstEntryMark = "--------C-00";
 constexpr std::size_t kNumberOffset = 10;  // characters 11 and 12
@@ -45,7 +42,6 @@ constexpr std::string_view kEndOfDataFile = "--";
 
 constexpr std::int64_t kContinuationThreshold = 200;
 constexpr std::string_view kSectionPrefix = "in";
-constexpr std::string_view kShortLinePrefix = "!short ";
 constexpr std::string_view kContinuedOpen = "!short ^bInterrupt ";
 constexpr std::string_view kContinuedClose = " continued in next section...^b";
 
@@ -55,8 +51,6 @@ std::string_view InterruptNumberOf(std::string_view line) {
   if (line.size() <= kNumberOffset) return {};
   return line.substr(kNumberOffset, kNumberLength);
 }
-
-std::string DataFileName(char letter) { return std::string(kDataFilePrefix) + letter; }
 
 class SectionWriter {
  public:
@@ -138,7 +132,7 @@ void InterruptListPass(RunValues& values) {
   SectionWriter sections(values);
   EntryState entry;
   std::string line;
-  char letter = kFirstLetter;
+  char letter = kFirstDataLetter;
 
   textfile::OpenForReading(kDataFile, DataFileName(letter));
   SkipPreamble(line, [](std::string_view l) { return textfile::BeginsWith(l, kFirstEntryMark); });
@@ -153,7 +147,7 @@ void InterruptListPass(RunValues& values) {
       if (number == kEndOfDataFile) {
         textfile::Close(kDataFile);
         // After INTERRUP.Z there is no next letter to look for.
-        if (letter == kLastLetter || !textfile::IsPresent(DataFileName(++letter))) break;
+        if (letter == kLastDataLetter || !textfile::IsPresent(DataFileName(++letter))) break;
         textfile::OpenForReading(kDataFile, DataFileName(letter));
         // The header that ends a later file's preamble is not tested for "--" again.
         SkipPreamble(line, IsEntryHeader);

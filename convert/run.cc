@@ -4,6 +4,7 @@
 #include <new>
 
 #include "convert/credits.h"
+#include "convert/guide_words.h"
 #include "convert/guide_control.h"
 #include "convert/interrupt_list.h"
 #include "convert/reference_charts.h"
@@ -17,8 +18,6 @@ namespace convert {
 namespace {
 
 constexpr char kBanner[] = "LOOMWRIGHT VERSION 1.0";
-constexpr char kIntroductionFile[] = "INTERRUP.1ST";
-constexpr char kFirstDataFile[] = "INTERRUP.A";
 constexpr char kIntroductionMissing[] = "THE FILE 'INTERRUP.1ST' MUST BE IN THE CURRENT DIRECTORY";
 constexpr char kDataFilesMissing1[] = "YOU MUST HAVE THE FILES INTERRUP.? IN THE CURRENT";
 constexpr char kDataFilesMissing2[] = "DIRECTORY TO RUN THIE PROGRAM";
@@ -63,11 +62,11 @@ void RunPhases(RunValues& values) {
 int Convert(RunValues& values) {
   textfile::SetContext(phase::kStartUp);
   textfile::ClearScreen();
-  if (!textfile::IsPresent(kIntroductionFile)) {
+  if (!textfile::IsPresent(kIntroductionFileName)) {
     ShowStartUpStop(true);
     return 0;
   }
-  if (!textfile::IsPresent(kFirstDataFile)) {
+  if (!textfile::IsPresent(DataFileName(kFirstDataLetter))) {
     ShowStartUpStop(false);
     return 0;
   }
