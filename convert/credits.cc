@@ -25,8 +25,8 @@ namespace convert {
 
 namespace {
 
-constexpr int kIntroductionFile = 1;
-constexpr int kPageFile = 2;
+constexpr int kIntroductionFileNumber = 1;
+constexpr int kPageFileNumber = 2;
 
 constexpr std::string_view kCreditsMarker = "--------!---COPYRIGHT";
 
@@ -46,8 +46,8 @@ std::string PageScreenLine(std::int64_t page) {
 
 void StartPage(std::int64_t page) {
   const std::string name = PageFileName(page);
-  textfile::Close(kPageFile);
-  textfile::CreateForWriting(kPageFile, name);
+  textfile::Close(kPageFileNumber);
+  textfile::CreateForWriting(kPageFileNumber, name);
   textfile::WriteConsoleLine(PageScreenLine(page));
 }
 
@@ -66,29 +66,29 @@ std::string PageFileName(std::int64_t page) {
 
 void CreditsPass(RunValues& values) {
   textfile::CloseAll();
-  textfile::OpenForReading(kIntroductionFile, kIntroductionFileName);
+  textfile::OpenForReading(kIntroductionFileNumber, kIntroductionFileName);
   // An empty introduction file ends the run here, before any page exists.
-  textfile::ReadLine(kIntroductionFile, values.list_heading_line);
+  textfile::ReadLine(kIntroductionFileNumber, values.list_heading_line);
 
   std::int64_t page = 1;
   StartPage(page);
 
   // The heading line is never taken as the marker: the search starts at line 2.
   std::string line;
-  while (!textfile::AtEndOfFile(kIntroductionFile) && !textfile::BeginsWith(line, kCreditsMarker)) {
-    textfile::ReadLine(kIntroductionFile, line);
+  while (!textfile::AtEndOfFile(kIntroductionFileNumber) && !textfile::BeginsWith(line, kCreditsMarker)) {
+    textfile::ReadLine(kIntroductionFileNumber, line);
   }
 
   std::int64_t page_character_count = 0;
-  while (!textfile::AtEndOfFile(kIntroductionFile)) {
-    textfile::ReadLine(kIntroductionFile, line);
+  while (!textfile::AtEndOfFile(kIntroductionFileNumber)) {
+    textfile::ReadLine(kIntroductionFileNumber, line);
     const auto length = static_cast<std::int64_t>(line.size());
     if (page_character_count + length >= kPartLimit) {
       ++page;
       StartPage(page);
       page_character_count = 0;
     }
-    textfile::WriteLine(kPageFile, line);
+    textfile::WriteLine(kPageFileNumber, line);
     page_character_count += length;
   }
 

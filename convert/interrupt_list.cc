@@ -31,8 +31,8 @@ namespace convert {
 
 namespace {
 
-constexpr int kDataFile = 1;
-constexpr int kSectionFile = 2;
+constexpr int kDataFileNumber = 1;
+constexpr int kSectionFileNumber = 2;
 
 constexpr std::string_view kEntryHeaderMark = "--------";
 constexpr std::string_view kFirstEntryMark = "--------C-00";
@@ -77,7 +77,7 @@ class SectionWriter {
     std::string closing(kContinuedOpen);
     closing += current_number_;
     closing += kContinuedClose;
-    textfile::WriteLine(kSectionFile, closing);
+    textfile::WriteLine(kSectionFileNumber, closing);
     OpenContinuation();
   }
 
@@ -104,8 +104,8 @@ class SectionWriter {
 
   // `shaped` is the name as the disk sees it, by which it counts as used.
   void Open(std::string name, std::string shaped, std::int64_t continuation) {
-    textfile::Close(kSectionFile);
-    textfile::CreateForWriting(kSectionFile, name);
+    textfile::Close(kSectionFileNumber);
+    textfile::CreateForWriting(kSectionFileNumber, name);
     short_line_count_ = 0;
     textfile::WriteConsoleLine(name);
     used_names_.insert(std::move(shaped));
@@ -123,7 +123,7 @@ class SectionWriter {
 template <typename StartTest>
 void SkipPreamble(std::string& line, StartTest is_start) {
   line.clear();
-  while (!textfile::AtEndOfFile(kDataFile) && !is_start(line)) textfile::ReadLine(kDataFile, line);
+  while (!textfile::AtEndOfFile(kDataFileNumber) && !is_start(line)) textfile::ReadLine(kDataFileNumber, line);
 }
 
 }  // namespace
@@ -134,21 +134,21 @@ void InterruptListPass(RunValues& values) {
   std::string line;
   char letter = kFirstDataLetter;
 
-  textfile::OpenForReading(kDataFile, DataFileName(letter));
+  textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
   SkipPreamble(line, [](std::string_view l) { return textfile::BeginsWith(l, kFirstEntryMark); });
 
   for (;;) {
     if (!IsEntryHeader(line)) {
-      textfile::ReadLine(kDataFile, line);
+      textfile::ReadLine(kDataFileNumber, line);
       if (!IsEntryHeader(line)) continue;
     }
     std::string_view number = InterruptNumberOf(line);
     if (number != sections.current_number()) {
       if (number == kEndOfDataFile) {
-        textfile::Close(kDataFile);
+        textfile::Close(kDataFileNumber);
         // After INTERRUP.Z there is no next letter to look for.
         if (letter == kLastDataLetter || !textfile::IsPresent(DataFileName(++letter))) break;
-        textfile::OpenForReading(kDataFile, DataFileName(letter));
+        textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
         // The header that ends a later file's preamble is not tested for "--" again.
         SkipPreamble(line, IsEntryHeader);
         number = InterruptNumberOf(line);
@@ -157,16 +157,16 @@ void InterruptListPass(RunValues& values) {
     }
     if (sections.short_line_count() >= kContinuationThreshold) sections.Continue();
 
-    textfile::ReadLine(kDataFile, line);
-    textfile::WriteText(kSectionFile, kShortLinePrefix);
-    textfile::WriteLine(kSectionFile, line);
+    textfile::ReadLine(kDataFileNumber, line);
+    textfile::WriteText(kSectionFileNumber, kShortLinePrefix);
+    textfile::WriteLine(kSectionFileNumber, line);
     sections.CountShortLines(1);
     StartEntry(entry, line);
 
-    if (!textfile::AtEndOfFile(kDataFile)) textfile::ReadLine(kDataFile, line);
-    while (!IsEntryHeader(line) && !textfile::AtEndOfFile(kDataFile)) {
-      sections.CountShortLines(WriteBodyLine(entry, kSectionFile, line));
-      textfile::ReadLine(kDataFile, line);
+    if (!textfile::AtEndOfFile(kDataFileNumber)) textfile::ReadLine(kDataFileNumber, line);
+    while (!IsEntryHeader(line) && !textfile::AtEndOfFile(kDataFileNumber)) {
+      sections.CountShortLines(WriteBodyLine(entry, kSectionFileNumber, line));
+      textfile::ReadLine(kDataFileNumber, line);
     }
   }
   textfile::CloseAll();

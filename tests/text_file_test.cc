@@ -15,6 +15,7 @@
 
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/platform.h"
 
 namespace {

@@ -107,4 +107,9 @@ std::string ResolveName(const std::string& shaped) {
   return found == index.by_upper_case.end() ? shaped : found->second;
 }
 
+bool IsPresent(std::string_view name) {
+  const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
+  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
+}
+
 }  // namespace textfile

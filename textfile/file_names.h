@@ -17,6 +17,10 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
 /// else one equal to it ignoring ASCII letter case, else the shaped name itself.
 std::string ResolveName(const std::string& shaped);
 
+/// True when the current directory holds a regular file of that name (after the
+/// name rules); any failure of the search is false. A refused name is error 64.
+bool IsPresent(std::string_view name);
+
 /// Tells the name index that this program has just created an entry of its shaped name.
 void NoteCreatedEntry();
 

@@ -399,9 +399,4 @@ void StartNewRun() {
 
 bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
 
-bool IsPresent(std::string_view name) {
-  const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
-  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
-}
-
 }  // namespace textfile

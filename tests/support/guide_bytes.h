@@ -1,4 +1,4 @@
-// tests/support/list_text.h - bytes that several end-to-end tests expect, written out once.
+// tests/support/guide_bytes.h - the guide bytes that several end-to-end tests expect, written out once.
 #pragma once
 
 #include <map>
