@@ -23,8 +23,6 @@ namespace convert {
 
 namespace {
 
-constexpr int kControlFileNumber = 1;
-
 // The fields cut from the list heading line.
 constexpr std::int64_t kTitleLength = 15;
 constexpr std::string_view kReleaseMark = "R";
@@ -85,11 +83,6 @@ constexpr MenuEntry kTablesMenu[] = {
     {"OV Credits", "ovcred.ngo"},
 };
 
-void CreateControlFile(std::string_view name) {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kControlFileNumber, name);
-}
-
 void WriteJoinedLine(std::string_view first, std::string_view second) {
   textfile::WriteText(kControlFileNumber, first);
   textfile::WriteLine(kControlFileNumber, second);
@@ -123,6 +116,11 @@ void WriteMenu(std::string_view title, std::span<const MenuEntry> entries) {
 }
 
 }  // namespace
+
+void CreateControlFile(std::string_view name) {
+  textfile::CloseAll();
+  textfile::CreateForWriting(kControlFileNumber, name);
+}
 
 void WriteCreditScreen(RunValues& values) {
   CreateControlFile(kCreditScreenName);

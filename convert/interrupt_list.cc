@@ -52,72 +52,65 @@ std::string_view InterruptNumberOf(std::string_view line) {
   return line.substr(kNumberOffset, kNumberLength);
 }
 
-class SectionWriter {
- public:
-  explicit SectionWriter(RunValues& values) : values_(values) {}
-
-  const std::string& current_number() const { return current_number_; }
-  std::int64_t short_line_count() const { return short_line_count_; }
-  void CountShortLines(std::int64_t count) { short_line_count_ += count; }
-
-  // A header whose number differs from the current one.
-  void OpenForNumber(std::string_view number) {
-    current_number_.assign(number);
-    std::string name = std::string(kSectionPrefix) + current_number_;
-    std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting);
-    if (used_names_.count(shaped) == 0) {
-      Open(std::move(name), std::move(shaped), 0);
-    } else {
-      OpenContinuation();
-    }
-  }
-
-  // The current number has reached its 200 short lines.
-  void Continue() {
-    std::string closing(kContinuedOpen);
-    closing += current_number_;
-    closing += kContinuedClose;
-    textfile::WriteLine(kSectionFileNumber, closing);
-    OpenContinuation();
-  }
-
- private:
-  // Every continuation number below the one tried has been used or was taken, so
-  // once the name rules cut digits off, the name is one of theirs and so is every
-  // later one: there is no free name left.
-  void OpenContinuation() {
-    std::int64_t& highest = highest_continuation_[textfile::UpperCase(current_number_)];
-    std::int64_t continuation = highest;
-    std::string name;
-    std::string shaped;
-    for (;;) {
-      ++continuation;
-      name = std::string(kSectionPrefix) + current_number_ + textfile::TrimmedDigits(continuation);
-      bool dropped = false;
-      shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
-      if (used_names_.count(shaped) == 0) break;
-      if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
-    }
-    highest = continuation;
-    Open(std::move(name), std::move(shaped), continuation);
-  }
-
-  // `shaped` is the name as the disk sees it, by which it counts as used.
-  void Open(std::string name, std::string shaped, std::int64_t continuation) {
-    textfile::Close(kSectionFileNumber);
-    textfile::CreateForWriting(kSectionFileNumber, name);
-    short_line_count_ = 0;
-    textfile::WriteConsoleLine(name);
-    used_names_.insert(std::move(shaped));
-    values_.section_list.push_back(Section{std::move(name), current_number_, continuation});
-  }
-
-  RunValues& values_;
-  std::string current_number_;
-  std::int64_t short_line_count_ = 0;
-  std::unordered_set<std::string> used_names_;                      // shaped, as the disk sees them
-  std::unordered_map<std::string, std::int64_t> highest_continuation_;  // by upper-case number
+// What the pass keeps about the section files between entries.
+struct SectionState {
+  std::string current_number;
+  std::int64_t short_line_count = 0;
+  std::unordered_set<std::string> used_names;                      // shaped, as the disk sees them
+  std::unordered_map<std::string, std::int64_t> highest_continuation;  // by upper-case number
 };
+
+// `shaped` is the name as the disk sees it, by which it counts as used.
+void OpenSection(SectionState& sections, RunValues& values, std::string name, std::string shaped,
+                 std::int64_t continuation) {
+  textfile::Close(kSectionFileNumber);
+  textfile::CreateForWriting(kSectionFileNumber, name);
+  sections.short_line_count = 0;
+  textfile::WriteConsoleLine(name);
+  sections.used_names.insert(std::move(shaped));
+  values.section_list.push_back(Section{std::move(name), sections.current_number, continuation});
+}
+
+// Every continuation number below the one tried has been used or was taken, so
+// once the name rules cut digits off, the name is one of theirs and so is every
+// later one: there is no free name left.
+void OpenContinuation(SectionState& sections, RunValues& values) {
+  std::int64_t& highest = sections.highest_continuation[textfile::UpperCase(sections.current_number)];
+  std::int64_t continuation = highest;
+  std::string name;
+  std::string shaped;
+  for (;;) {
+    ++continuation;
+    name = std::string(kSectionPrefix) + sections.current_number + textfile::TrimmedDigits(continuation);
+    bool dropped = false;
+    shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+    if (sections.used_names.count(shaped) == 0) break;
+    if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+  }
+  highest = continuation;
+  OpenSection(sections, values, std::move(name), std::move(shaped), continuation);
+}
+
+// A header whose number differs from the current one.
+void OpenForNumber(SectionState& sections, RunValues& values, std::string_view number) {
+  sections.current_number.assign(number);
+  std::string name = std::string(kSectionPrefix) + sections.current_number;
+  std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting);
+  if (sections.used_names.count(shaped) == 0) {
+    OpenSection(sections, values, std::move(name), std::move(shaped), 0);
+  } else {
+    OpenContinuation(sections, values);
+  }
+}
+
+// The current number has reached its 200 short lines.
+void ContinueSection(SectionState& sections, RunValues& values) {
+  std::string closing(kContinuedOpen);
+  closing += sections.current_number;
+  closing += kContinuedClose;
+  textfile::WriteLine(kSectionFileNumber, closing);
+  OpenContinuation(sections, values);
+}
 
 // Drops lines up to the one `is_start` accepts, which becomes `line`.
 template <typename StartTest>
@@ -129,7 +122,7 @@ void SkipPreamble(std::string& line, StartTest is_start) {
 }  // namespace
 
 void InterruptListPass(RunValues& values) {
-  SectionWriter sections(values);
+  SectionState sections;
   EntryState entry;
   std::string line;
   char letter = kFirstDataLetter;
@@ -143,7 +136,7 @@ void InterruptListPass(RunValues& values) {
       if (!IsEntryHeader(line)) continue;
     }
     std::string_view number = InterruptNumberOf(line);
-    if (number != sections.current_number()) {
+    if (number != sections.current_number) {
       if (number == kEndOfDataFile) {
         textfile::Close(kDataFileNumber);
         // After INTERRUP.Z there is no next letter to look for.
@@ -153,19 +146,19 @@ void InterruptListPass(RunValues& values) {
         SkipPreamble(line, IsEntryHeader);
         number = InterruptNumberOf(line);
       }
-      if (number != sections.current_number()) sections.OpenForNumber(number);
+      if (number != sections.current_number) OpenForNumber(sections, values, number);
     }
-    if (sections.short_line_count() >= kContinuationThreshold) sections.Continue();
+    if (sections.short_line_count >= kContinuationThreshold) ContinueSection(sections, values);
 
     textfile::ReadLine(kDataFileNumber, line);
     textfile::WriteText(kSectionFileNumber, kShortLinePrefix);
     textfile::WriteLine(kSectionFileNumber, line);
-    sections.CountShortLines(1);
+    ++sections.short_line_count;
     StartEntry(entry, line);
 
     if (!textfile::AtEndOfFile(kDataFileNumber)) textfile::ReadLine(kDataFileNumber, line);
     while (!IsEntryHeader(line) && !textfile::AtEndOfFile(kDataFileNumber)) {
-      sections.CountShortLines(WriteBodyLine(entry, kSectionFileNumber, line));
+      sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, line);
       textfile::ReadLine(kDataFileNumber, line);
     }
   }

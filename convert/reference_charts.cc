@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/guide_control.h"
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
 #include "textfile/text_file.h"
@@ -17,8 +18,6 @@
 namespace convert {
 
 namespace {
-
-constexpr int kChartFileNumber = 1;
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
@@ -218,7 +217,7 @@ std::string BottomLabels(const Box& box) {
 }
 
 void WriteBoxLine(const Indent& indent, const std::string& left, const std::string& right) {
-  textfile::WriteLine(kChartFileNumber,
+  textfile::WriteLine(kControlFileNumber,
                       Blanks(indent.before_left) + left + Blanks(indent.between) + right);
 }
 
@@ -236,18 +235,16 @@ void WriteBoxPair(const Box& left, const Box& right) {
 }  // namespace
 
 void WriteAsciiChart() {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kChartFileNumber, kAsciiChartName);
-  textfile::WriteLine(kChartFileNumber, kAsciiHeader);
-  for (int n = 0; n < kRowCount; ++n) textfile::WriteLine(kChartFileNumber, AsciiRow(n));
+  CreateControlFile(kAsciiChartName);
+  textfile::WriteLine(kControlFileNumber, kAsciiHeader);
+  for (int n = 0; n < kRowCount; ++n) textfile::WriteLine(kControlFileNumber, AsciiRow(n));
 }
 
 void WriteBoxChart() {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kChartFileNumber, kBoxChartName);
+  CreateControlFile(kBoxChartName);
   WriteBoxPair(kSingleLines, kDoubleLines);
   for (int spacer = 0; spacer < kSpacerLineCount; ++spacer) {
-    textfile::WriteLine(kChartFileNumber, kSpacerLine);
+    textfile::WriteLine(kControlFileNumber, kSpacerLine);
   }
   WriteBoxPair(kDoubleHorizontal, kDoubleVertical);
 }
