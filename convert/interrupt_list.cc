@@ -71,9 +71,13 @@ void OpenSection(SectionState& sections, RunValues& values, std::string name, st
   values.section_list.push_back(Section{std::move(name), sections.current_number, continuation});
 }
 
-// Every continuation number below the one tried has been used or was taken, so
-// once the name rules cut digits off, the name is one of theirs and so is every
-// later one: there is no free name left.
+// Opens the next continuation of the current number under a name this run has
+// not created yet. Continuations count on from the highest one the number has had
+// in any letter case, so a number that comes back carries on where it stopped.
+// A name can still be taken: number "1" with continuation 11 is "in111", and so is
+// number "11" with continuation 1; such a name is skipped. Once the name rules cut
+// digits off the end, the name is that of a shorter continuation, used or skipped
+// already, and so is every later one: no free name is left, which is error 67.
 void OpenContinuation(SectionState& sections, RunValues& values) {
   std::int64_t& highest = sections.highest_continuation[textfile::UpperCase(sections.current_number)];
   std::int64_t continuation = highest;
@@ -131,6 +135,9 @@ void InterruptListPass(RunValues& values) {
   SkipPreamble(line, [](std::string_view l) { return textfile::BeginsWith(l, kFirstEntryMark); });
 
   for (;;) {
+    // The line is an entry header here, unless the data file ended without its "--"
+    // header and the body loop or the preamble skip stopped at its end: then this
+    // read goes past the end, error 62, the one report of a data file cut short.
     if (!IsEntryHeader(line)) {
       textfile::ReadLine(kDataFileNumber, line);
       if (!IsEntryHeader(line)) continue;
