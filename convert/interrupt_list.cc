@@ -137,7 +137,7 @@ void InterruptListPass(RunValues& values) {
   for (;;) {
     // The line is an entry header here, unless the data file ended without its "--"
     // header and the body loop or the preamble skip stopped at its end: then this
-    // read goes past the end, error 62, the one report of a data file cut short.
+    // read goes past the end: error 62 reports the data file cut short.
     if (!IsEntryHeader(line)) {
       textfile::ReadLine(kDataFileNumber, line);
       if (!IsEntryHeader(line)) continue;
