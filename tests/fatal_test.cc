@@ -124,12 +124,8 @@ int PressKeyUntilExit(TerminalChild& child, std::string& output) {
 int ReportMissingDataFile(const fs::path& dir) {
   if (chdir(dir.c_str()) != 0) return 1;
   textfile::SetContext(0x0200);
-  try {
-    textfile::OpenForReading(1, "INTERRUP.A");
-  } catch (const textfile::FatalStop& stop) {
-    return textfile::ReportFatal(stop);
-  }
-  return 2;
+  const int status = test_support::ReportedStatusOf([] { textfile::OpenForReading(1, "INTERRUP.A"); });
+  return status == 0 ? 2 : status;
 }
 
 TEST(Fatal, OnATerminalTheRunEndsOnlyAfterAKey) {

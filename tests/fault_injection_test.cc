@@ -330,14 +330,10 @@ TEST(FaultInjection, DataFileRemovedAfterItsPresenceTestIsNotFound) {
     test_support::WriteFile(dir.path() / on_disk, Lines({Header("01"), "INT 01", kEndHeader}));
     ASSERT_TRUE(textfile::IsPresent("INTERRUP.B"));
     fs::remove(dir.path() / on_disk);
-    try {
-      textfile::OpenForReading(1, "INTERRUP.B");
-      ADD_FAILURE() << "the open succeeded";
-    } catch (const textfile::FatalStop& stop) {
-      EXPECT_EQ(textfile::ErrorCode::kFileNotFound, stop.code());
-      EXPECT_EQ(textfile::operation::kOpenForReading, stop.where().operation);
-    }
-    textfile::CloseAllAfterFatal();
+    const auto stop = test_support::FatalStopOf([] { textfile::OpenForReading(1, "INTERRUP.B"); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(textfile::ErrorCode::kFileNotFound, stop->code());
+    EXPECT_EQ(textfile::operation::kOpenForReading, stop->where().operation);
   }
 }
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+using FileNameInDirectory = test_support::InTempDirectory;
+
 using namespace std::string_literals;
 using test_support::FatalCodeOf;
 using textfile::ErrorCode;
@@ -69,10 +71,8 @@ TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "ESCAPE"));
 }
 
-TEST(FileName, AnEntryInAnotherCaseIsFoundAndOpened) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "interrup.a", "from the lower-case file\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(FileNameInDirectory, AnEntryInAnotherCaseIsFoundAndOpened) {
+  test_support::WriteFile(dir() / "interrup.a", "from the lower-case file\r\n");
   EXPECT_TRUE(textfile::IsPresent("INTERRUP.A"));
   textfile::OpenForReading(1, "INTERRUP.A");
   std::string line;
@@ -81,44 +81,35 @@ TEST(FileName, AnEntryInAnotherCaseIsFoundAndOpened) {
   EXPECT_EQ("from the lower-case file", line);
 }
 
-TEST(FileName, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "In00", "old and longer contents\r\n");
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "in00");
-    textfile::WriteLine(1, "new");
-    textfile::CloseAll();
-  }
+TEST_F(FileNameInDirectory, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
+  test_support::WriteFile(dir() / "In00", "old and longer contents\r\n");
+  textfile::CreateForWriting(1, "in00");
+  textfile::WriteLine(1, "new");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"In00", "new\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
-TEST(FileName, TheEntryOfExactlyTheShapedNameComesFirst) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "in00", "lower\r\n");
-  test_support::WriteFile(dir.path() / "IN00", "upper\r\n");
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "In00");
-    textfile::WriteLine(1, "new");
-    textfile::CloseAll();
-  }
+TEST_F(FileNameInDirectory, TheEntryOfExactlyTheShapedNameComesFirst) {
+  test_support::WriteFile(dir() / "in00", "lower\r\n");
+  test_support::WriteFile(dir() / "IN00", "upper\r\n");
+  textfile::CreateForWriting(1, "In00");
+  textfile::WriteLine(1, "new");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"IN00", "new\r\n"}, {"in00", "lower\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
-TEST(FileName, APageNameOfNineCharactersIsCreatedEightDotOne) {
-  test_support::TempDir dir;
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "ovcred100");
-    textfile::WriteLine(1, "page 100");
-    textfile::CloseAll();
-    EXPECT_TRUE(textfile::IsPresent("ovcred100"));
-  }
+TEST_F(FileNameInDirectory, APageNameOfNineCharactersIsCreatedEightDotOne) {
+  textfile::CreateForWriting(1, "ovcred100");
+  textfile::WriteLine(1, "page 100");
+  textfile::CloseAll();
+  EXPECT_TRUE(textfile::IsPresent("ovcred100"));
+
   const std::map<std::string, std::string> expected = {{"OVCRED10.0", "page 100\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
 }  // namespace

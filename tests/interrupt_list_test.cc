@@ -29,13 +29,8 @@ PassResult RunPass(const Files& inputs) {
   for (const auto& [name, bytes] : inputs) test_support::WriteFile(dir.path() / name, bytes);
   const auto child = test_support::RunInChild(dir.path(), [] {
     textfile::SetContext(convert::phase::kInterruptList);
-    try {
-      convert::RunValues values;
-      convert::InterruptListPass(values);
-      return 0;
-    } catch (const textfile::FatalStop& stop) {
-      return textfile::ReportFatal(stop);
-    }
+    convert::RunValues values;
+    return test_support::ReportedStatusOf([&] { convert::InterruptListPass(values); });
   });
   PassResult result{child.status, child.standard_output, {}};
   for (const auto& [name, bytes] : test_support::ReadTree(dir.path())) {

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "textfile/fatal.h"
 
@@ -36,6 +39,19 @@ class CurrentDirectory {
   std::filesystem::path previous_;
 };
 
+/// A test in a fresh temporary directory, made the current one for the test. Every
+/// file slot is freed at tear-down, whatever the test left open.
+class InTempDirectory : public ::testing::Test {
+ protected:
+  InTempDirectory() : here_(dir_.path()) {}
+  ~InTempDirectory() override;
+  const std::filesystem::path& dir() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  CurrentDirectory here_;
+};
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
@@ -56,9 +72,20 @@ ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std
 /// standard output and error go to files; `body` returns the child's exit status.
 ProgramResult RunInChild(const std::filesystem::path& dir, const std::function<int()>& body);
 
-/// Calls `body` and returns the code of the fatal stop it ends with; fails the
-/// test when it returns normally.
+/// Calls `body` and returns the fatal stop it ends with, every slot freed; fails
+/// the test when it returns normally.
+std::optional<textfile::FatalStop> FatalStopOf(const std::function<void()>& body);
+
+/// The code of the fatal stop `body` ends with, as FatalStopOf.
 textfile::ErrorCode FatalCodeOf(const std::function<void()>& body);
+
+/// Calls `body`; a fatal stop fails the test with its code and frees every slot.
+/// False after a fatal stop.
+bool ExpectNoFatal(const std::function<void()>& body);
+
+/// Calls `body` as the program runs a phase: a fatal stop is reported (screen line,
+/// files closed) and gives the fatal exit status; otherwise 0. For forked children.
+int ReportedStatusOf(const std::function<void()>& body);
 
 /// Empty when both trees hold the same names and bytes; otherwise the first
 /// difference, short enough to read (names, offset, the bytes around it).
