@@ -26,6 +26,7 @@
 
 #include "convert/run.h"
 #include "tests/support/guide_bytes.h"
+#include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
@@ -40,11 +41,11 @@ using test_support::Lines;
 using test_support::Merged;
 using test_support::Report;
 
-const std::string kHeading = "Interrupt List Release 61  Last change 16jul00";
-const std::string kIntroduction = Lines({kHeading});
-const std::string kFirstHeader = "--------C-00----";
-const std::string kEndHeader = "--------!-------";
-std::string Header(const std::string& number) { return "--------D-" + number + "----"; }
+using test_support::Header;
+using test_support::kEndHeader;
+using test_support::kFirstHeader;
+using test_support::kHeading;
+using test_support::kIntroduction;
 
 // Two sections, in00 and in01, and what the pass writes for them.
 const Files kTwoSectionList = {
@@ -60,8 +61,7 @@ const std::string kCredit = test_support::CreditScreenBytes("Interrupt List ", "
 const std::string kCreditsMenu = Lines({"!short Orens Credit List - Part 1 ", "!file:ovcred1.ngo"});
 const std::string kLinkControl =
     test_support::LinkControlBytes("Interrupt List ", "Release 61", "Last change 16jul00");
-const std::string kFixedBatchLines =
-    Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
+using test_support::kFixedBatchLines;
 
 void ExpectTree(const Files& expected, const fs::path& dir) {
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir)));

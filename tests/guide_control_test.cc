@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/run.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 #include "textfile/text_file.h"
@@ -118,8 +119,7 @@ TEST(CreditsMenu, WritesTwoLinesPerPage) {
   }
 }
 
-const char kFixedBatchLines[] =
-    "NGC ovcred\r\nNGC inmaster\r\nNGC inASCII\r\nNGC LINES\r\nNGC CREDIT\r\nngml INTER\r\n";
+using test_support::kFixedBatchLines;
 
 TEST(BuildBatchFile, CompilesEverySectionAndPageThenLinks) {
   struct Case {

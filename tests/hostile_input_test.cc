@@ -17,6 +17,7 @@
 
 #include "convert/run.h"
 #include "tests/support/guide_bytes.h"
+#include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 
@@ -29,11 +30,11 @@ using test_support::Merged;
 using test_support::Report;
 using namespace std::string_literals;
 
-const std::string kHeading = "Interrupt List Release 61  Last change 16jul00";
-const std::string kIntroduction = Lines({kHeading});
-const std::string kFirstHeader = "--------C-00----";
-const std::string kEndHeader = "--------!-------";
-std::string Header(const std::string& number) { return "--------D-" + number + "----"; }
+using test_support::Header;
+using test_support::kEndHeader;
+using test_support::kFirstHeader;
+using test_support::kHeading;
+using test_support::kIntroduction;
 
 const std::string kBadFileName = Report("Bad file name", "0200:0030");
 const std::string kPastEnd = Report("Input past end of file", "0200:0040");
@@ -58,7 +59,7 @@ Files GuideFiles(const std::vector<MenuSection>& sections, int pages = 1) {
     credits_menu += Lines({"!short Orens Credit List - Part " + std::to_string(page) + " ",
                            "!file:ovcred" + std::to_string(page) + ".ngo"});
   }
-  batch += Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
+  batch += test_support::kFixedBatchLines;
   Files files = {
       {"CREDIT", test_support::CreditScreenBytes("Interrupt List ", "Release 61", "Last change 16jul00")},
       {"OVCRED", credits_menu},

@@ -1,31 +1,15 @@
 // tests/support/guide_bytes.h - the guide bytes that several end-to-end tests expect, written out once.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace test_support {
 
-using Files = std::map<std::string, std::string>;
-
-/// Each line followed by CR LF.
-inline std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-/// The fatal report's screen bytes.
-inline std::string Report(const std::string& message, const std::string& address) {
-  return "\r\n" + message + " in module CONVERT  at address " + address + "\r\n";
-}
-
-/// `files` with `more` added, `more` winning where both name a file.
-inline Files Merged(Files files, const Files& more) {
-  for (const auto& [name, bytes] : more) files[name] = bytes;
-  return files;
-}
+/// The last lines of INTERRUP.BAT, after the sections and the credits pages.
+inline const std::string kFixedBatchLines =
+    Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
 
 /// CREDIT for the three fields cut from a heading line.
 inline std::string CreditScreenBytes(const std::string& title, const std::string& release,

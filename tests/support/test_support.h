@@ -14,6 +14,26 @@
 
 namespace test_support {
 
+using Files = std::map<std::string, std::string>;
+
+/// Each line followed by CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+/// The fatal report's screen bytes.
+inline std::string Report(const std::string& message, const std::string& address) {
+  return "\r\n" + message + " in module CONVERT  at address " + address + "\r\n";
+}
+
+/// `files` with `more` added, `more` winning where both name a file.
+inline Files Merged(Files files, const Files& more) {
+  for (const auto& [name, bytes] : more) files[name] = bytes;
+  return files;
+}
+
 /// A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {
  public:
