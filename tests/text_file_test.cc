@@ -122,6 +122,27 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
   }
 }
 
+// The line scan tests eight bytes at a time: a byte with a rule is found at every
+// place in the first two words, also behind a tab, which the scan stops at and passes.
+TEST(LineReader, FindsCrNulAndCtrlZAtEveryOffsetOfTheScannedWords) {
+  const std::string tail(12, 'y');
+  for (const std::string& before_rule : {""s, "\t"s}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string head = before_rule + std::string(offset, 'x');
+      SCOPED_TRACE("offset " + std::to_string(head.size()));
+      const std::pair<std::string, std::vector<std::string>> cases[] = {
+          {head + "\r" + tail + "\r\n", {head, tail}},
+          {head + "\0"s + tail + "\r\n", {head + tail}},
+          {head + "\x1A" + tail + "\r\n", head.empty() ? std::vector<std::string>{} : std::vector{head}},
+      };
+      for (const auto& [bytes, expected] : cases) {
+        const std::vector<std::string> lines = ReadAllLines(bytes);
+        EXPECT_EQ(expected, lines) << Visible(bytes) << " read as " << VisibleLines(lines);
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadingAnEmptyFileIsInputPastEndOfFile) {
   // Straight after opening, without an end-of-file test first: the first refill finds nothing.
   const std::pair<const char*, std::string> files[] = {{"empty", ""}, {"Ctrl-Z only", "\x1A\r\n"}};
