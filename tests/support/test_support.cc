@@ -112,20 +112,13 @@ void RedirectStandardStreams(const Captures& captures) {
 }  // namespace
 
 ProgramResult RunProgram(const fs::path& dir, const std::vector<std::string>& arguments) {
-  const Captures captures;
   std::vector<char*> argv{const_cast<char*>("loomwright")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    RedirectStandardStreams(captures);
+  return RunInChild(dir, [&argv] {
     execv(LOOMWRIGHT_BINARY, argv.data());
-    _exit(127);
-  }
-  return WaitAndCollect(child, captures);
+    return 127;
+  });
 }
 
 ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) {
