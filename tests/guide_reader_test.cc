@@ -80,8 +80,8 @@ TEST(GuideReader, StaleBytesAreReadButMarked) {
   // A see-also block ending in stale bytes before its NUL: lengthen the record by one.
   std::vector<guide::Record> records;
   ASSERT_EQ(ReadAll(bytes, &records), "");
-  const std::size_t second_at = records[3].offset;
-  const std::size_t first_at = records[2].offset;
+  const auto second_at = static_cast<std::size_t>(records[3].offset);
+  const auto first_at = static_cast<std::size_t>(records[2].offset);
   std::string clear = bytes.substr(378);
   for (char& byte : clear) byte = static_cast<char>(byte ^ 0x1A);
   clear.insert(second_at - 378 - 1, "x");

@@ -18,6 +18,7 @@
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/platform.h"
 #include "textfile/text_file.h"
 

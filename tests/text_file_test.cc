@@ -17,9 +17,12 @@
 
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/platform.h"
 
 namespace {
+
+using TextFileInDirectory = test_support::InTempDirectory;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -36,7 +39,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes) {
   test_support::WriteFile(dir.path() / "INPUT", bytes);
   test_support::CurrentDirectory here(dir.path());
   std::vector<std::string> lines;
-  try {
+  const bool read_to_the_end = test_support::ExpectNoFatal([&] {
     textfile::OpenForReading(1, "input");
     std::string line;
     while (!textfile::AtEndOfFile(1)) {
@@ -49,11 +52,8 @@ std::vector<std::string> ReadAllLines(const std::string& bytes) {
       }
     }
     EXPECT_TRUE(textfile::AtEndOfFile(1));
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();
-    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-    return lines;
-  }
+  });
+  if (!read_to_the_end) return lines;
   EXPECT_EQ(ErrorCode::kInputPastEndOfFile, FatalCodeOf([] {
               std::string line;
               textfile::ReadLine(1, line);
@@ -124,6 +124,27 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
   }
 }
 
+// The line scan tests eight bytes at a time: a byte with a rule is found at every
+// place in the first two words, also behind a tab, which the scan stops at and passes.
+TEST(LineReader, FindsCrNulAndCtrlZAtEveryOffsetOfTheScannedWords) {
+  const std::string tail(12, 'y');
+  for (const std::string& before_rule : {""s, "\t"s}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string head = before_rule + std::string(offset, 'x');
+      SCOPED_TRACE("offset " + std::to_string(head.size()));
+      const std::pair<std::string, std::vector<std::string>> cases[] = {
+          {head + "\r" + tail + "\r\n", {head, tail}},
+          {head + "\0"s + tail + "\r\n", {head + tail}},
+          {head + "\x1A" + tail + "\r\n", head.empty() ? std::vector<std::string>{} : std::vector{head}},
+      };
+      for (const auto& [bytes, expected] : cases) {
+        const std::vector<std::string> lines = ReadAllLines(bytes);
+        EXPECT_EQ(expected, lines) << Visible(bytes) << " read as " << VisibleLines(lines);
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadingAnEmptyFileIsInputPastEndOfFile) {
   // Straight after opening, without an end-of-file test first: the first refill finds nothing.
   const std::pair<const char*, std::string> files[] = {{"empty", ""}, {"Ctrl-Z only", "\x1A\r\n"}};
@@ -144,14 +165,11 @@ TEST(LineReader, ReadingAnEmptyFileIsInputPastEndOfFile) {
 std::string WrittenBytes(const std::function<void()>& writes) {
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
-  try {
+  test_support::ExpectNoFatal([&] {
     textfile::CreateForWriting(1, "out");
     writes();
     textfile::Close(1);
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();
-    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-  }
+  });
   const auto files = test_support::ReadTree(dir.path());
   EXPECT_EQ(1u, files.size());
   return files.count("OUT") == 1 ? files.at("OUT") : std::string();
@@ -219,42 +237,80 @@ TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
   }
 }
 
-TEST(Writer, ReplacesALongerFileAtTheFirstFlush) {
-  test_support::TempDir dir;
+TEST_F(TextFileInDirectory, ReplacesALongerFileAtTheFirstFlush) {
   const std::string old_contents(2000, 'o');
-  test_support::WriteFile(dir.path() / "IN00", old_contents);
-  test_support::WriteFile(dir.path() / "IN01", old_contents);
-  test_support::WriteFile(dir.path() / "IN02", old_contents);
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "in00");
-    textfile::WriteLine(1, "short");
-    // Nothing has been flushed yet: the old bytes are still there.
-    EXPECT_EQ(old_contents, test_support::ReadFile(dir.path() / "IN00"));
-    textfile::Close(1);
+  test_support::WriteFile(dir() / "IN00", old_contents);
+  test_support::WriteFile(dir() / "IN01", old_contents);
+  test_support::WriteFile(dir() / "IN02", old_contents);
+  textfile::CreateForWriting(1, "in00");
+  textfile::WriteLine(1, "short");
+  // Nothing has been flushed yet: the old bytes are still there.
+  EXPECT_EQ(old_contents, test_support::ReadFile(dir() / "IN00"));
+  textfile::Close(1);
 
-    textfile::CreateForWriting(1, "in01");
-    textfile::WriteText(1, std::string(513, 'n'));
-    EXPECT_EQ(std::string(512, 'n'), test_support::ReadFile(dir.path() / "IN01"));
-    textfile::Close(1);
+  textfile::CreateForWriting(1, "in01");
+  textfile::WriteText(1, std::string(513, 'n'));
+  EXPECT_EQ(std::string(512, 'n'), test_support::ReadFile(dir() / "IN01"));
+  textfile::Close(1);
 
-    textfile::CreateForWriting(1, "in02");
-    textfile::Close(1);
-  }
+  textfile::CreateForWriting(1, "in02");
+  textfile::Close(1);
+
   const std::map<std::string, std::string> expected = {
       {"IN00", "short\r\n"}, {"IN01", std::string(513, 'n')}, {"IN02", ""}};
-  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir())));
 }
 
-TEST(Writer, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
+#ifndef _WIN32  // wine makes no symbolic links; Windows tests the replace rule on its own
+// Replacing gives the name a new file: another name of the old file keeps it, and
+// a link swapped in before the first flush is removed, never written through.
+TEST_F(TextFileInDirectory, ReplacingGivesTheNameANewFile) {
+  const std::string old_contents = "old\r\n";
+  test_support::WriteFile(dir() / "OUT", old_contents);
+  fs::create_hard_link(dir() / "OUT", dir() / "OTHER");
+  test_support::WriteFile(dir() / "SWAPPED", old_contents);
+  test_support::WriteFile(dir() / "TARGET", "precious\r\n");
+  textfile::CreateForWriting(1, "out");
+  textfile::WriteLine(1, "new");
+  EXPECT_EQ(old_contents, test_support::ReadFile(dir() / "OUT"));
+  textfile::Close(1);
+
+  textfile::CreateForWriting(2, "swapped");
+  fs::remove(dir() / "SWAPPED");
+  fs::create_symlink("TARGET", dir() / "SWAPPED");
+  textfile::WriteLine(2, "new");
+  textfile::Close(2);
+
+  EXPECT_FALSE(fs::is_symlink(dir() / "SWAPPED"));
+  const std::map<std::string, std::string> expected = {
+      {"OUT", "new\r\n"}, {"OTHER", old_contents}, {"SWAPPED", "new\r\n"}, {"TARGET", "precious\r\n"}};
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir())));
+}
+
+// The create that replaces a file refuses any entry that stands there by then.
+TEST(Writer, ExclusiveCreateRefusesAnyEntryOfThatName) {
   test_support::TempDir dir;
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "inASCII");
-    textfile::CloseAll();
+  test_support::WriteFile(dir.path() / "FILE", "precious\r\n");
+  fs::create_symlink("FILE", dir.path() / "LINK");
+  fs::create_symlink("MISSING", dir.path() / "DANGLING");
+  for (const char* name : {"FILE", "LINK", "DANGLING"}) {
+    SCOPED_TRACE(name);
+    textfile::platform::Failure failure = textfile::platform::Failure::kNone;
+    const auto fd = textfile::platform::CreateExclusive((dir.path() / name).string(), failure);
+    EXPECT_EQ(textfile::platform::kNoFile, fd);
+    EXPECT_EQ(textfile::platform::Failure::kAccessRefused, failure);
   }
+  EXPECT_FALSE(fs::exists(dir.path() / "MISSING"));
+  EXPECT_EQ("precious\r\n", test_support::ReadFile(dir.path() / "FILE"));
+}
+#endif
+
+TEST_F(TextFileInDirectory, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
+  textfile::CreateForWriting(1, "inASCII");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"INASCII", ""}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
 #ifndef _WIN32
@@ -286,17 +342,15 @@ TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
       limit.rlim_cur = c.limit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
       textfile::platform::IgnoreSignalsThatEndTheRun();
-      textfile::SetPhase(textfile::phase::kCredits);
-      try {
+      textfile::SetContext(0x0300);
+      const int status = test_support::ReportedStatusOf([&] {
         textfile::CreateForWriting(1, "credit");
         textfile::WriteLine(1, "pending");  // still in its buffer: the report's close flushes it
         textfile::CreateForWriting(2, "ovcred1");
         for (const std::string& line : lines) textfile::WriteLine(2, line);
         textfile::CloseAll();
-      } catch (const textfile::FatalStop& stop) {
-        return textfile::ReportFatal(stop);
-      }
-      return 2;
+      });
+      return status == 0 ? 2 : status;
     });
     EXPECT_EQ(255, child.status);
     EXPECT_EQ("\r\nDisk full in module CONVERT  at address 0300:0060\r\n", child.standard_output);
@@ -368,6 +422,24 @@ TEST(TextFile, OpenForReadingNeedsAnExistingFile) {
   }
 }
 
+#ifndef _WIN32
+// A data file that passed its presence test and is then swapped for a fifo: the
+// open must be refused at once, not wait for a writer that never comes.
+TEST(TextFile, AFifoSwappedInAfterThePresenceTestIsRefusedWithoutWaiting) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "INTERRUP.B", "--------!---\r\n");
+  const auto child = test_support::RunInChild(dir.path(), [] {
+    alarm(10);  // a hang ends the child by a signal: status -1
+    if (!textfile::IsPresent("INTERRUP.B")) return 1;
+    fs::remove("INTERRUP.B");
+    if (mkfifo("INTERRUP.B", 0666) != 0) return 2;
+    const ErrorCode code = FatalCodeOf([] { textfile::OpenForReading(1, "INTERRUP.B"); });
+    return code == ErrorCode::kPathFileAccessError && !textfile::IsOpen(1) ? 0 : 3;
+  });
+  EXPECT_EQ(0, child.status);
+}
+#endif
+
 TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
   struct Case {
     const char* name;
@@ -415,10 +487,8 @@ TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
   }
 }
 
-TEST(TextFile, OneFileReadThroughTwoNumbers) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "A", "one\r\ntwo\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(TextFileInDirectory, OneFileReadThroughTwoNumbers) {
+  test_support::WriteFile(dir() / "A", "one\r\ntwo\r\n");
   textfile::OpenForReading(1, "A");
   textfile::OpenForReading(2, "a");
   std::string first;
@@ -431,10 +501,8 @@ TEST(TextFile, OneFileReadThroughTwoNumbers) {
   textfile::CloseAll();
 }
 
-TEST(TextFile, ANumberIsReusedAfterClose) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "LONG", std::string(700, 'l') + "\r\nrest\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(TextFileInDirectory, ANumberIsReusedAfterClose) {
+  test_support::WriteFile(dir() / "LONG", std::string(700, 'l') + "\r\nrest\r\n");
   std::string line;
   textfile::OpenForReading(1, "LONG");
   textfile::ReadLine(1, line);  // leaves part of a buffer unread
@@ -453,7 +521,7 @@ TEST(TextFile, ANumberIsReusedAfterClose) {
 
   textfile::CreateForWriting(1, "short");
   textfile::Close(1);
-  EXPECT_EQ("", test_support::ReadFile(dir.path() / "SHORT"));
+  EXPECT_EQ("", test_support::ReadFile(dir() / "SHORT"));
   EXPECT_FALSE(textfile::IsOpen(1));
 }
 
@@ -503,10 +571,23 @@ TEST(Presence, TrueOnlyForARegularFile) {
   }
 }
 
-TEST(Presence, ARefusedNameIsBadFileNameNotFalse) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "IN[0]", "x\r\n");
-  test_support::CurrentDirectory here(dir.path());
+// A 32-bit build with 32-bit file offsets would take a data file over 2 GiB for missing.
+TEST_F(TextFileInDirectory, AFileOverTwoGibibytesIsPresentAndOpens) {
+  const fs::path big = dir() / "INTERRUP.C";
+  test_support::WriteFile(big, "first line\r\n");
+  std::error_code error;
+  fs::resize_file(big, std::uintmax_t{3} << 30, error);  // sparse: no data blocks written
+  if (error) GTEST_SKIP() << "this file system cannot hold a 3 GiB file: " << error.message();
+  EXPECT_TRUE(textfile::IsPresent("INTERRUP.C"));
+  std::string line;
+  textfile::OpenForReading(1, "INTERRUP.C");
+  textfile::ReadLine(1, line);
+  textfile::CloseAll();
+  EXPECT_EQ("first line", line);
+}
+
+TEST_F(TextFileInDirectory, ARefusedNameIsBadFileNameNotFalse) {
+  test_support::WriteFile(dir() / "IN[0]", "x\r\n");
   EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([] { textfile::IsPresent("in[0]"); }));
 }
 
@@ -515,12 +596,9 @@ TEST(Presence, ARemovedCurrentDirectoryHoldsNothing) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
     if (mkdir("gone", 0777) != 0 || chdir("gone") != 0 || rmdir("../gone") != 0) return 3;
-    try {
-      if (textfile::IsPresent("INTERRUP.1ST")) return 1;
-    } catch (const textfile::FatalStop&) {
-      return 2;
-    }
-    return 0;
+    bool present = false;
+    if (test_support::ReportedStatusOf([&] { present = textfile::IsPresent("INTERRUP.1ST"); }) != 0) return 2;
+    return present ? 1 : 0;
   });
   EXPECT_EQ(0, child.status);
   EXPECT_EQ("", child.standard_output);

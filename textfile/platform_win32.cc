@@ -349,17 +349,6 @@ FileHandle CreateExclusive(const std::string& name, Failure& failure) {
   return OpenForWriting(name, CREATE_NEW, failure);
 }
 
-FileHandle OpenWrite(const std::string& name, Failure& failure) {
-  // Not CREATE_ALWAYS: the old contents go at the first flush.
-  return OpenForWriting(name, OPEN_ALWAYS, failure);
-}
-
-bool TruncateToEmpty(FileHandle file, Failure& failure) {
-  const LARGE_INTEGER start{};
-  return SucceededOrFailure(
-      SetFilePointerEx(HandleOf(file), start, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(file)), failure);
-}
-
 bool IdentityOf(FileHandle file, FileIdentity& identity) {
   return IdentityOfHandle(HandleOf(file), identity);
 }

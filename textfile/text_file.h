@@ -15,8 +15,9 @@ inline constexpr std::size_t kBufferSize = 512;
 /// Opens an existing file for reading; a missing file is error 53.
 void OpenForReading(int file_number, std::string_view name);
 
-/// Opens or creates a file for writing. Its old contents go at the first flush,
-/// at the latest when it is closed, so it ends up holding exactly what was written.
+/// Creates a file for writing. An existing file of that name keeps its name until
+/// the first flush (at the latest the close), which gives the name a new file holding
+/// exactly what was written; other names of the old file keep it unchanged.
 void CreateForWriting(int file_number, std::string_view name);
 
 /// Reads the next line, without its line end, into `line` (reusing its storage).
@@ -41,11 +42,10 @@ void CloseAll();
 /// Closes every file after a fatal error: flushes what it can and reports nothing more.
 void CloseAllAfterFatal();
 
+/// A fresh start for a run: every slot free, nothing remembered of the directory.
+void StartNewRun();
+
 /// True when `file_number` is open; for tests and checks.
 bool IsOpen(int file_number);
-
-/// True when the current directory holds a regular file of that name (after the
-/// name rules); any failure of the search is false. A refused name is error 64.
-bool IsPresent(std::string_view name);
 
 }  // namespace textfile

@@ -121,20 +121,13 @@ void RedirectStandardStreams(const Captures& captures) {
 }  // namespace
 
 ProgramResult RunProgram(const fs::path& dir, const std::vector<std::string>& arguments) {
-  const Captures captures;
   std::vector<char*> argv{const_cast<char*>("loomwright")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    RedirectStandardStreams(captures);
+  return RunInChild(dir, [&argv] {
     execv(LOOMWRIGHT_BINARY, argv.data());
-    _exit(127);
-  }
-  return WaitAndCollect(child, captures);
+    return 127;
+  });
 }
 
 ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) {
@@ -151,17 +144,44 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
 }
 #endif
 
-textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
+InTempDirectory::~InTempDirectory() { textfile::CloseAllAfterFatal(); }
+
+std::optional<textfile::FatalStop> FatalStopOf(const std::function<void()>& body) {
   try {
     body();
   } catch (const textfile::FatalStop& stop) {
     textfile::CloseAllAfterFatal();
-    return stop.code();
+    return stop;
   }
   ADD_FAILURE() << "expected a fatal stop";
   // Nothing stays open for the next test: Windows cannot remove an open file's directory.
   textfile::CloseAllAfterFatal();
-  return textfile::ErrorCode{0};
+  return std::nullopt;
+}
+
+textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
+  const auto stop = FatalStopOf(body);
+  return stop ? stop->code() : textfile::ErrorCode{0};
+}
+
+bool ExpectNoFatal(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const textfile::FatalStop& stop) {
+    textfile::CloseAllAfterFatal();  // the tests after this one need every slot free
+    ADD_FAILURE() << "fatal stop: " << textfile::MessageOf(stop.code());
+    return false;
+  }
+  return true;
+}
+
+int ReportedStatusOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const textfile::FatalStop& stop) {
+    return textfile::ReportFatal(stop);
+  }
+  return 0;
 }
 
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
@@ -194,7 +214,8 @@ std::string FirstDifference(const std::map<std::string, std::string>& expected,
 
 std::string Visible(const std::string& bytes) {
   std::string shown;
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     switch (c) {
       case '\r': shown += "<CR>"; break;
       case '\n': shown += "<LF>"; break;
