@@ -51,24 +51,19 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
   // The limit is tested on the line as read; the part grows by the line as written.
   if (entry.part_length + static_cast<std::int64_t>(line.size()) >= kPartLimit) {
     ++entry.part_number;
-    textfile::WriteText(file_number, kShortLinePrefix);
-    textfile::WriteText(file_number, entry.title);
-    textfile::WriteText(file_number, kPartMarkerOpen);
-    textfile::WriteText(file_number, textfile::ShortNumericText(entry.part_number));
-    textfile::WriteLine(file_number, kPartMarkerClose);
+    textfile::WriteJoinedLine(file_number, {kShortLinePrefix, entry.title, kPartMarkerOpen,
+                                            textfile::ShortNumericText(entry.part_number), kPartMarkerClose});
     entry.part_length = 0;
     short_lines = 1;
   }
   std::size_t written = line.size();
   const std::string_view label = LeadingLabel(line);
-  if (!label.empty()) {
-    textfile::WriteText(file_number, kBoldMark);
-    textfile::WriteText(file_number, label);
-    textfile::WriteText(file_number, kBoldMark);
-    line.remove_prefix(label.size());
+  if (label.empty()) {
+    textfile::WriteLine(file_number, line);
+  } else {
+    textfile::WriteJoinedLine(file_number, {kBoldMark, label, kBoldMark, line.substr(label.size())});
     written += 2 * kBoldMark.size();
   }
-  textfile::WriteLine(file_number, line);
   entry.part_length += static_cast<std::int64_t>(written);
   return short_lines;
 }

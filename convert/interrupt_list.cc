@@ -138,6 +138,7 @@ void InterruptListPass(RunValues& values) {
   SectionWriter sections(values);
   EntryState entry;
   std::string line;
+  std::string body_storage;  // a body line that did not wait whole in the buffer
   char letter = kFirstLetter;
 
   textfile::OpenForReading(kDataFile, DataFileName(letter));
@@ -164,15 +165,19 @@ void InterruptListPass(RunValues& values) {
     if (sections.short_line_count() >= kContinuationThreshold) sections.Continue();
 
     textfile::ReadLine(kDataFile, line);
-    textfile::WriteText(kSectionFile, kShortLinePrefix);
-    textfile::WriteLine(kSectionFile, line);
+    textfile::WriteJoinedLine(kSectionFile, {kShortLinePrefix, line});
     sections.CountShortLines(1);
     StartEntry(entry, line);
 
-    if (!textfile::AtEndOfFile(kDataFile)) textfile::ReadLine(kDataFile, line);
-    while (!IsEntryHeader(line) && !textfile::AtEndOfFile(kDataFile)) {
-      sections.CountShortLines(WriteBodyLine(entry, kSectionFile, line));
-      textfile::ReadLine(kDataFile, line);
+    // Body lines go from the data file's buffer to the section file's; only the
+    // line that ends the body is kept past the next read.
+    if (!textfile::AtEndOfFile(kDataFile)) {
+      textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFile, body_storage);
+      while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFile))) {
+        sections.CountShortLines(WriteBodyLine(entry, kSectionFile, body.text));
+        body = textfile::ReadBufferedLine(kDataFile, body_storage);
+      }
+      line.assign(body.text);
     }
   }
   textfile::CloseAll();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,25 @@ void CreateForWriting(int file_number, std::string_view name);
 /// A read at end of data is error 62.
 void ReadLine(int file_number, std::string& line);
 
+/// A line read with what the end-of-file test after it would say, where that is known for free.
+struct BufferedLine {
+  std::string_view text;      // valid through the end-of-file test that follows, until the next read
+  bool data_follows = false;  // true: the end-of-file test would be false; false: ask it
+};
+
+/// Reads the next line as ReadLine does, without copying it where it waits whole in
+/// the buffer; otherwise it is gathered in `storage`, which the view then shows.
+BufferedLine ReadBufferedLine(int file_number, std::string& storage);
+
 /// True when the next read would find end of data; never uses up a byte.
 bool AtEndOfFile(int file_number);
 
 /// Appends the bytes unchanged; WriteLine adds CR LF.
 void WriteText(int file_number, std::string_view bytes);
 void WriteLine(int file_number, std::string_view bytes);
+
+/// Appends the pieces one after another and then CR LF: one line in one call.
+void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces);
 
 /// Appends the numeric text of `number` (sign position, digits, one blank),
 /// followed by CR LF when `end_line` is set.
