@@ -27,9 +27,26 @@ using textfile::ErrorCode;
 
 constexpr std::size_t kTooManyLines = 1000;
 
+enum class Reader { kCopying, kBuffered };
+
+// Reads the next line with `reader`. A buffered line must still read the same after
+// the end-of-file test, and must not claim data follows where the test says otherwise.
+std::string NextLine(Reader reader, std::string& storage) {
+  if (reader == Reader::kCopying) {
+    textfile::ReadLine(1, storage);
+    return storage;
+  }
+  const textfile::BufferedLine line = textfile::ReadBufferedLine(1, storage);
+  const std::string copy(line.text);
+  const bool at_end = textfile::AtEndOfFile(1);
+  EXPECT_EQ(copy, std::string(line.text)) << "the view changed under the end-of-file test";
+  EXPECT_FALSE(line.data_follows && at_end);
+  return copy;
+}
+
 // Reads every line through slot 1, asking the end-of-file test twice before each
 // read (it must not use up a byte); a read once it says true must be error 62.
-std::vector<std::string> ReadAllLines(const std::string& bytes) {
+std::vector<std::string> ReadAllLines(const std::string& bytes, Reader reader) {
   test_support::TempDir dir;
   test_support::WriteFile(dir.path() / "INPUT", bytes);
   test_support::CurrentDirectory here(dir.path());
@@ -39,8 +56,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes) {
     std::string line;
     while (!textfile::AtEndOfFile(1)) {
       EXPECT_FALSE(textfile::AtEndOfFile(1));
-      textfile::ReadLine(1, line);
-      lines.push_back(line);
+      lines.push_back(NextLine(reader, line));
       if (lines.size() == kTooManyLines) {
         ADD_FAILURE() << "the end of the data is never found";
         break;
@@ -114,11 +130,23 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
        {x510}},
       {"line over three buffers", std::string(1300, 'y') + "\r\nz", {std::string(1300, 'y'), "z"}},
       {"line of 40000 bytes", std::string(40000, 'w') + "\r\n", {std::string(40000, 'w')}},
+      {"line ends at the buffer's last byte", x510 + "\r\nb\r\n", {x510, "b"}},
+      {"one byte after the line in the buffer",
+       std::string(509, 'x') + "\r\nb\r\n",
+       {std::string(509, 'x'), "b"}},
+      {"rule bytes past the first sixteen",
+       std::string(16, 't') + "\0" + std::string(15, '\t') + "\n" + std::string(17, 'u') + "\x1A",
+       {std::string(16, 't') + std::string(15, '\t') + "\n" + std::string(17, 'u')}},
+      {"tabs and other control bytes are ordinary",
+       "\t\x01\x1B\x1F\x19\x1C\t\t\x0B\x0C\t\x7F\t\t\t\t\tz\r\n",
+       {"\t\x01\x1B\x1F\x19\x1C\t\t\x0B\x0C\t\x7F\t\t\t\t\tz"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<std::string> lines = ReadAllLines(c.bytes);
-    EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+  for (const Reader reader : {Reader::kCopying, Reader::kBuffered}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (reader == Reader::kBuffered ? ", buffered" : ""));
+      const std::vector<std::string> lines = ReadAllLines(c.bytes, reader);
+      EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+    }
   }
 }
 
@@ -209,6 +237,13 @@ TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
          textfile::WriteNumericText(1, 12287, false);
        },
        " 7 -3 \r\n 0 \r\nx 12287 "},
+      {"joined pieces, in the buffer and over its end",
+       [] {
+         textfile::WriteJoinedLine(1, {"^B", "Note:", "^B", "", " x"});
+         textfile::WriteJoinedLine(1, {std::string(300, 'p'), std::string(200, 'q'), "r"});
+         textfile::WriteJoinedLine(1, {});
+       },
+       "^BNote:^B x\r\n" + std::string(300, 'p') + std::string(200, 'q') + "r\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
