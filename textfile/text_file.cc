@@ -243,17 +243,19 @@ void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
 }
 
 // The common line: ordinary bytes and CR LF, all waiting in the buffer, followed
-// by at least `bytes_after` more. Taken in one step; false leaves the slot as it was.
+// by at least `bytes_after` more, is taken in one step. Otherwise nothing is taken
+// and `line` is the ordinary run that waits, for the slow path to start from.
 bool TakeBufferedLine(FileSlot& slot, std::size_t bytes_after, std::string_view& line) {
+  line = {};
   if (!slot.more_data) return false;
   const char* const start = slot.buffer.data() + slot.position;
   const char* const end = slot.buffer.data() + slot.fill;
   const char* const stop = FindLineSpecial(start, end);
+  line = std::string_view(start, static_cast<std::size_t>(stop - start));
   if (static_cast<std::size_t>(end - stop) < kLineEnd.size() + bytes_after || stop[0] != '\r' ||
       stop[1] != '\n') {
     return false;
   }
-  line = std::string_view(start, static_cast<std::size_t>(stop - start));
   slot.position += line.size() + kLineEnd.size();
   return true;
 }
@@ -319,15 +321,15 @@ void CreateForWriting(int file_number, std::string_view name) {
   slot.truncate_pending = existing.kind != platform::EntryKind::kMissing;
 }
 
-void ReadLine(int file_number, std::string& line) {
-  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
-  if (std::string_view buffered; TakeBufferedLine(slot, 0, buffered)) {
-    line.assign(buffered);
-    return;
-  }
-  line.clear();
+namespace {
+
+// A line byte by byte, across refills, from the ordinary run `run` that waits at
+// the position.
+void GatherLine(FileSlot& slot, std::string_view run, std::string& line) {
+  line.assign(run);
+  slot.position += run.size();
   int byte = TakeByte(slot, operation::kReadLine);
-  if (byte == kNoByte) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
+  if (byte == kNoByte && run.empty()) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
   for (;;) {
     switch (byte) {
       case kNoByte:
@@ -358,14 +360,25 @@ void ReadLine(int file_number, std::string& line) {
   }
 }
 
+}  // namespace
+
+void ReadLine(int file_number, std::string& line) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
+  std::string_view buffered;
+  if (TakeBufferedLine(slot, 0, buffered)) {
+    line.assign(buffered);
+    return;
+  }
+  GatherLine(slot, buffered, line);
+}
+
 BufferedLine ReadBufferedLine(int file_number, std::string& storage) {
   FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
   // A byte must stay in the buffer after the line, so that the end-of-file test
   // that follows never refills it under the view.
-  if (std::string_view buffered; TakeBufferedLine(slot, 1, buffered)) {
-    return {buffered, DataFollowsInBuffer(slot)};
-  }
-  ReadLine(file_number, storage);
+  std::string_view buffered;
+  if (TakeBufferedLine(slot, 1, buffered)) return {buffered, DataFollowsInBuffer(slot)};
+  GatherLine(slot, buffered, storage);
   return {storage, DataFollowsInBuffer(slot)};
 }
 
