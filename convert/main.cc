@@ -3,6 +3,8 @@
 #include "textfile/platform.h"
 
 int main() {
+  // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
+  textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
   return convert::Run();
 }

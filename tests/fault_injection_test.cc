@@ -297,7 +297,8 @@ TEST(FaultInjection, KernelRefusalIsAnAccessErrorEvenForRoot) {
     Files left;
   };
   const Case cases[] = {
-      {"an immutable IN01", "IN01", "in00\r\n" + Report("Path/File access error", "0200:0030"),
+      // Nothing tells an immutable file from a writable one until it is replaced, at the flush.
+      {"an immutable IN01", "IN01", "in00\r\nin01\r\n" + Report("Path/File access error", "0200:0070"),
        Merged(kTwoSectionList, {{"IN00", kIn00}, {"IN01", "old\r\n"}})},
       {"a working directory that takes no new entry", ".", Report("Path/File access error", "0200:0030"),
        Merged(kTwoSectionList, {{"IN01", "old\r\n"}})},
@@ -389,7 +390,6 @@ TEST(FaultInjection, OutputThatIsAnOpenInputUnderAnotherNameIsAlreadyOpen) {
     Files left;  // regular files by name; both names of the linked file appear
   };
   const std::string one_entry = Lines({kFirstHeader, "INT 00", kEndHeader});
-  const std::string later_file = Lines({Header("01"), "INT 01", kEndHeader});
   const Case cases[] = {
       {"IN00 is INTERRUP.A",
        "INTERRUP.A",
@@ -406,16 +406,6 @@ TEST(FaultInjection, OutputThatIsAnOpenInputUnderAnotherNameIsAlreadyOpen) {
         {"INTERRUP.A", one_entry},
         {"IN00", Lines({"!short INT 00"})},
         {"OVCRED1", kIntroduction}}},
-      // IN00 is replaced when it is created; reading it back as INTERRUP.B is refused.
-      {"INTERRUP.B is IN00, open for writing",
-       "INTERRUP.B",
-       "IN00",
-       {{"INTERRUP.1ST", kIntroduction}, {"INTERRUP.A", one_entry}, {"INTERRUP.B", later_file}},
-       "in00\r\n" + Report("File already open", "0200:0020"),
-       {{"INTERRUP.1ST", kIntroduction},
-        {"INTERRUP.A", one_entry},
-        {"INTERRUP.B", Lines({"!short INT 00"})},
-        {"IN00", Lines({"!short INT 00"})}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,6 +416,56 @@ TEST(FaultInjection, OutputThatIsAnOpenInputUnderAnotherNameIsAlreadyOpen) {
     EXPECT_EQ(textfile::kFatalExitStatus, result.status);
     EXPECT_EQ(test_support::Visible(c.screen), test_support::Visible(result.standard_output));
     ExpectTree(c.left, dir.path());
+  }
+}
+
+// An output name that is a second name of a file not open at that moment: the
+// output gets a new file of its own, and the other name keeps every byte.
+TEST(FaultInjection, OutputThatIsASecondNameOfAnotherFileGetsAFileOfItsOwn) {
+  struct Case {
+    const char* name;
+    const char* existing;  // relative to the run directory
+    const char* link;      // a second name for it, in the run directory
+  };
+  const Case cases[] = {
+      {"CREDIT is INTERRUP.1ST", "INTERRUP.1ST", "CREDIT"},
+      {"INTERRUP.BAT is INTERRUP.A", "INTERRUP.A", "INTERRUP.BAT"},
+      {"IN00 is INTERRUP.B, not yet open", "INTERRUP.B", "IN00"},
+      {"INTER is a file outside the directory", "../outside", "INTER"},
+      {"IN01 is IN00, written before it", "IN00", "IN01"},
+  };
+  Files inputs = kTwoSectionList;
+  inputs["INTERRUP.A"] = Lines({kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: zero", kEndHeader});
+  inputs["INTERRUP.B"] = Lines({Header("01"), "INT 01 - STEP", "Note: one", kEndHeader});
+  // What a run leaves where no name is shared.
+  test_support::TempDir plain;
+  WriteInputs(plain.path(), inputs);
+  const auto plain_result = test_support::RunProgram(plain.path());
+  ASSERT_EQ(0, plain_result.status);
+  const Files plain_tree = test_support::ReadTree(plain.path());
+  ASSERT_EQ(kIn00, plain_tree.at("IN00"));
+  ASSERT_EQ(kIn01, plain_tree.at("IN01"));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir parent;
+    const fs::path dir = parent.path() / "run";
+    fs::create_directory(dir);
+    WriteInputs(dir, inputs);
+    const fs::path existing = dir / c.existing;
+    if (!fs::exists(existing)) test_support::WriteFile(existing, "precious\r\n");
+    const std::string existing_bytes = test_support::ReadFile(existing);
+    fs::create_hard_link(existing, dir / c.link);
+
+    const auto result = test_support::RunProgram(dir);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(test_support::Visible(plain_result.standard_output), test_support::Visible(result.standard_output));
+    EXPECT_FALSE(fs::equivalent(existing, dir / c.link));
+    // An output's own bytes are in the tree; an input or an outside file keeps its own.
+    if (!plain_tree.contains(c.existing) || inputs.contains(c.existing)) {
+      EXPECT_EQ(existing_bytes, test_support::ReadFile(existing));
+    }
+    ExpectTree(plain_tree, dir);
   }
 }
 
@@ -477,6 +517,47 @@ TEST(FaultInjection, ScreenThatHasGoneAwayDoesNotStopTheRun) {
               {"INMASTER", Lines({"!short: INT 00", "!file:in00.ngo", "!short: INT 01", "!file:in01.ngo"})},
               {"INTER", kLinkControl}});
   EXPECT_EQ("", test_support::FirstDifference(expected, left));
+}
+
+// --- closed standard streams ---------------------------------------------------------------
+
+// Runs the program in `dir` with the listed standard descriptors closed; returns its exit status.
+int RunWithClosedStreams(const fs::path& dir, const std::vector<int>& closed) {
+  const fs::path program = ProgramPath();
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    const int null_device = open("/dev/null", O_RDWR);
+    if (chdir(dir.c_str()) != 0 || null_device < 0) _exit(127);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null_device, fd);
+    close(null_device);
+    for (int fd : closed) close(fd);
+    execl(program.c_str(), "loomwright", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wait_status = 0;
+  if (waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status)) return -1;
+  return WEXITSTATUS(wait_status);
+}
+
+// A closed standard descriptor must not be taken by the first file the run opens:
+// screen lines and the report would land inside the outputs.
+TEST(FaultInjection, ClosedStandardStreamsLeaveTheOutputsAsOnAScreen) {
+  const Files failing = Merged(kTwoSectionList, {{"INTERRUP.A", Lines({kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: zero"})}});
+  for (const Files* inputs : {&kTwoSectionList, &failing}) {
+    test_support::TempDir plain;
+    WriteInputs(plain.path(), *inputs);
+    const auto plain_result = test_support::RunProgram(plain.path());
+    const Files plain_tree = test_support::ReadTree(plain.path());
+    for (const std::vector<int>& closed : std::vector<std::vector<int>>{{0, 1}, {1}, {0, 1, 2}}) {
+      SCOPED_TRACE("descriptors closed: " + std::to_string(closed.size()) + ", exit " +
+                   std::to_string(plain_result.status));
+      test_support::TempDir dir;
+      WriteInputs(dir.path(), *inputs);
+      EXPECT_EQ(plain_result.status, RunWithClosedStreams(dir.path(), closed));
+      ExpectTree(plain_tree, dir.path());
+    }
+  }
 }
 
 // --- a working directory the presence test cannot search ---------------------------------------

@@ -279,6 +279,51 @@ TEST(Writer, ReplacesALongerFileAtTheFirstFlush) {
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
 }
 
+// Replacing gives the name a new file: another name of the old file keeps it, and
+// a link swapped in before the first flush is removed, never written through.
+TEST(Writer, ReplacingGivesTheNameANewFile) {
+  test_support::TempDir dir;
+  const std::string old_contents = "old\r\n";
+  test_support::WriteFile(dir.path() / "OUT", old_contents);
+  fs::create_hard_link(dir.path() / "OUT", dir.path() / "OTHER");
+  test_support::WriteFile(dir.path() / "SWAPPED", old_contents);
+  test_support::WriteFile(dir.path() / "TARGET", "precious\r\n");
+  {
+    test_support::CurrentDirectory here(dir.path());
+    textfile::CreateForWriting(1, "out");
+    textfile::WriteLine(1, "new");
+    EXPECT_EQ(old_contents, test_support::ReadFile(dir.path() / "OUT"));
+    textfile::Close(1);
+
+    textfile::CreateForWriting(2, "swapped");
+    fs::remove(dir.path() / "SWAPPED");
+    fs::create_symlink("TARGET", dir.path() / "SWAPPED");
+    textfile::WriteLine(2, "new");
+    textfile::Close(2);
+  }
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "SWAPPED"));
+  const std::map<std::string, std::string> expected = {
+      {"OUT", "new\r\n"}, {"OTHER", old_contents}, {"SWAPPED", "new\r\n"}, {"TARGET", "precious\r\n"}};
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
+}
+
+// The create that replaces a file refuses any entry that stands there by then.
+TEST(Writer, ExclusiveCreateRefusesAnyEntryOfThatName) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "FILE", "precious\r\n");
+  fs::create_symlink("FILE", dir.path() / "LINK");
+  fs::create_symlink("MISSING", dir.path() / "DANGLING");
+  for (const char* name : {"FILE", "LINK", "DANGLING"}) {
+    SCOPED_TRACE(name);
+    textfile::platform::Failure failure = textfile::platform::Failure::kNone;
+    const auto fd = textfile::platform::CreateExclusive((dir.path() / name).string(), failure);
+    EXPECT_EQ(textfile::platform::kNoFile, fd);
+    EXPECT_EQ(textfile::platform::Failure::kAccessRefused, failure);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "MISSING"));
+  EXPECT_EQ("precious\r\n", test_support::ReadFile(dir.path() / "FILE"));
+}
+
 TEST(Writer, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
   test_support::TempDir dir;
   {

@@ -132,15 +132,6 @@ FileHandle CreateExclusive(const std::string& name, Failure& failure) {
                          failure);
 }
 
-FileHandle OpenWrite(const std::string& name, Failure& failure) {
-  // No O_TRUNC: the old contents go at the first flush.
-  return HandleOrFailure(open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666), failure);
-}
-
-bool TruncateToEmpty(FileHandle file, Failure& failure) {
-  return SucceededOrFailure(ftruncate(DescriptorOf(file), 0) == 0, failure);
-}
-
 bool IdentityOf(FileHandle file, FileIdentity& identity) {
   struct stat status {};
   if (fstat(DescriptorOf(file), &status) != 0) return false;

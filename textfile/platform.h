@@ -78,13 +78,6 @@ FileHandle OpenRead(const std::string& name, Failure& failure);
 /// of that name exists, a symbolic link included: it never writes through one.
 FileHandle CreateExclusive(const std::string& name, Failure& failure);
 
-/// Opens an existing file for writing without changing it and without following
-/// a symbolic link; creates it when missing.
-FileHandle OpenWrite(const std::string& name, Failure& failure);
-
-/// Cuts an open file to length 0.
-bool TruncateToEmpty(FileHandle file, Failure& failure);
-
 /// The identity of an open handle; false when it cannot be had.
 bool IdentityOf(FileHandle file, FileIdentity& identity);
 

@@ -4,8 +4,10 @@
 // byte is "put back" by stepping the position back one; that is always possible
 // because a put-back byte is the one just taken. Ctrl-Z is never taken: meeting
 // it clears the more-data flag, so end of data holds from then on. Writing fills
-// the buffer and flushes it when full and at closing; the first flush of a file
-// cuts it to length 0 before writing, so an existing file is replaced, not merged.
+// the buffer and flushes it when full and at closing. An existing file is replaced,
+// never rewritten: its name keeps the old file until the first flush, which then
+// removes the name and creates a new file under it, so other names of the old
+// file keep every byte.
 #include "textfile/text_file.h"
 
 #include <array>
@@ -43,7 +45,7 @@ struct FileSlot {
   std::size_t fill = 0;
   std::size_t position = 0;
   bool more_data = false;
-  bool truncate_pending = false;
+  bool replace_pending = false;  // no handle yet: the name still holds the old file
   std::array<char, kBufferSize> buffer{};
 };
 
@@ -110,11 +112,13 @@ void Release(FileSlot& slot) {
   slot.fd = platform::kNoFile;
   slot.fill = 0;
   slot.position = 0;
+  slot.replace_pending = false;
+  slot.identity = {};
   slot.name.clear();
 }
 
-// One file must not be open for writing and under another number at once, whatever
-// its names: an output that is an input by a hard link would wipe it mid-read.
+// One file is never open for writing and under another number at once, whatever
+// its names: an output that is a second name of a file being read is refused.
 bool OpenElsewhere(const std::string& name, const platform::EntryInfo& entry, Mode mode) {
   for (const FileSlot& slot : slots) {
     if (slot.mode == Mode::kFree || (mode != Mode::kWriting && slot.mode != Mode::kWriting)) continue;
@@ -130,22 +134,36 @@ void Record(FileSlot& slot, Mode mode, const std::string& name, platform::FileHa
   slot.fd = fd;
   slot.fill = 0;
   slot.position = 0;
+  if (fd == platform::kNoFile || !platform::IdentityOf(fd, slot.identity)) slot.identity = {};
+}
+
+// Gives the name a new file. The create never follows a link and refuses any
+// entry, so a name swapped in since the checks is refused instead of written through.
+std::optional<ErrorCode> TryReplace(FileSlot& slot) {
+  Failure failure = Failure::kNone;
+  if (!platform::RemoveEntry(slot.name, failure) && failure != Failure::kMissing) {
+    Release(slot);
+    return CreateError(failure);
+  }
+  const platform::FileHandle fd = platform::CreateExclusive(slot.name, failure);
+  if (fd == platform::kNoFile) {
+    Release(slot);
+    return CreateError(failure);
+  }
+  NoteCreatedEntry();
+  slot.fd = fd;
   if (!platform::IdentityOf(fd, slot.identity)) slot.identity = {};
+  slot.replace_pending = false;
+  return std::nullopt;
 }
 
 // A failed flush closes the file at once, without its unwritten bytes.
 std::optional<ErrorCode> TryFlush(FileSlot& slot) {
-  Failure failure = Failure::kNone;
-  if (slot.truncate_pending) {
-    if (!platform::TruncateToEmpty(slot.fd, failure)) {
-      Failure ignored = Failure::kNone;  // the truncate's failure is the one to report
-      platform::CloseFile(slot.fd, ignored);
-      Release(slot);
-      return TransferError(failure);
-    }
-    slot.truncate_pending = false;
+  if (slot.replace_pending) {
+    if (const auto failure = TryReplace(slot)) return failure;
   }
   if (slot.fill > 0) {
+    Failure failure = Failure::kNone;
     const std::size_t written = platform::WriteAll(slot.fd, slot.buffer.data(), slot.fill, failure);
     if (written < slot.fill) {
       Failure ignored = Failure::kNone;
@@ -311,14 +329,19 @@ void CreateForWriting(int file_number, std::string_view name) {
   const bool replaceable = !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
                            (existing.kind == platform::EntryKind::kRegular && !existing.read_only));
   if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
+  if (existing.kind == platform::EntryKind::kRegular) {
+    // The old file is never opened: nothing is written to it, so it cannot
+    // clash with a file being read, and its identity is not this slot's.
+    Record(slot, Mode::kWriting, entry, platform::kNoFile);
+    slot.replace_pending = true;
+    return;
+  }
   Failure failure = Failure::kNone;
-  const platform::FileHandle fd = platform::OpenWrite(entry, failure);
+  const platform::FileHandle fd = platform::CreateExclusive(entry, failure);
   if (fd == platform::kNoFile) Fatal(CreateError(failure), operation::kCreateForWriting);
-  if (existing.kind == platform::EntryKind::kMissing) NoteCreatedEntry();
+  NoteCreatedEntry();
   Record(slot, Mode::kWriting, entry, fd);
-  // A file created just now is empty already; on ext4, cutting it would also make
-  // its close start writing it out.
-  slot.truncate_pending = existing.kind != platform::EntryKind::kMissing;
+  slot.replace_pending = false;
 }
 
 namespace {

@@ -16,8 +16,9 @@ inline constexpr std::size_t kBufferSize = 512;
 /// Opens an existing file for reading; a missing file is error 53.
 void OpenForReading(int file_number, std::string_view name);
 
-/// Opens or creates a file for writing. Its old contents go at the first flush,
-/// at the latest when it is closed, so it ends up holding exactly what was written.
+/// Creates a file for writing. An existing file of that name keeps its name until
+/// the first flush (at the latest the close), which gives the name a new file holding
+/// exactly what was written; other names of the old file keep it unchanged.
 void CreateForWriting(int file_number, std::string_view name);
 
 /// Reads the next line, without its line end, into `line` (reusing its storage).
