@@ -13,11 +13,9 @@ namespace textfile {
 std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped = nullptr);
 
 /// The directory entry a shaped name stands for: the entry of exactly that name,
-/// else one equal to it ignoring ASCII letter case, else the shaped name itself.
+/// else one equal to it ignoring ASCII letter case, else the shaped name itself;
+/// from one listing of the current directory, kept until ForgetDirectoryIndex.
 std::string ResolveName(const std::string& shaped);
-
-/// Tells the name index that this program has just created an entry of its shaped name.
-void NoteCreatedEntry();
 
 /// Drops what the name index knows; a run starts with it, so nothing carries over.
 void ForgetDirectoryIndex();

@@ -150,7 +150,6 @@ std::optional<ErrorCode> TryReplace(FileSlot& slot) {
     Release(slot);
     return CreateError(failure);
   }
-  NoteCreatedEntry();
   slot.fd = fd;
   if (!platform::IdentityOf(fd, slot.identity)) slot.identity = {};
   slot.replace_pending = false;
@@ -319,10 +318,17 @@ void OpenForReading(int file_number, std::string_view name) {
 void CreateForWriting(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kCreateForWriting));
-  const platform::EntryInfo existing = platform::Inspect(entry);
-  if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kWriting)) {
-    Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  if (slot.mode != Mode::kFree) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  // Most outputs are new names: the exclusive create settles them in one call, and
+  // the checks below are needed only where it fails, which is where the name exists.
+  Failure failure = Failure::kNone;
+  if (const platform::FileHandle fd = platform::CreateExclusive(entry, failure); fd != platform::kNoFile) {
+    Record(slot, Mode::kWriting, entry, fd);
+    slot.replace_pending = false;
+    return;
   }
+  const platform::EntryInfo existing = platform::Inspect(entry);
+  if (OpenElsewhere(entry, existing, Mode::kWriting)) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
   // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
   // file can be replaced; a directory, device or pipe is refused rather than opened,
   // and so is a link, which could point out of the directory.
@@ -336,10 +342,10 @@ void CreateForWriting(int file_number, std::string_view name) {
     slot.replace_pending = true;
     return;
   }
-  Failure failure = Failure::kNone;
+  // The name vanished since the create, or the create itself failed: the second
+  // try gives the answer to report.
   const platform::FileHandle fd = platform::CreateExclusive(entry, failure);
   if (fd == platform::kNoFile) Fatal(CreateError(failure), operation::kCreateForWriting);
-  NoteCreatedEntry();
   Record(slot, Mode::kWriting, entry, fd);
   slot.replace_pending = false;
 }
