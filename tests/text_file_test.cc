@@ -307,6 +307,41 @@ TEST(Writer, ReplacingGivesTheNameANewFile) {
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
 }
 
+std::size_t OpenHandleCount() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// The old files of replaced outputs are closed off the main path; by the end of
+// the run, normal or fatal, none of them is still held.
+TEST(Writer, EveryReplacedFileIsReleasedByTheEndOfTheRun) {
+  constexpr int kFiles = 300;  // more than the helper is ever given at once
+  const std::string old_contents(4096, 'o');
+  for (const bool fatal_end : {false, true}) {
+    SCOPED_TRACE(fatal_end ? "fatal end" : "normal end");
+    test_support::TempDir dir;
+    for (int i = 0; i < kFiles; ++i)
+      test_support::WriteFile(dir.path() / ("F" + std::to_string(i)), old_contents);
+    test_support::CurrentDirectory here(dir.path());
+    const std::size_t before = OpenHandleCount();
+    for (int i = 0; i < kFiles; ++i) {
+      textfile::CreateForWriting(1, "f" + std::to_string(i));
+      textfile::WriteLine(1, std::to_string(i));
+      textfile::Close(1);
+    }
+    if (fatal_end) {
+      textfile::CreateForWriting(2, "other");
+      EXPECT_EQ(ErrorCode::kFileAlreadyOpen, FatalCodeOf([] { textfile::CreateForWriting(2, "f1"); }));
+    } else {
+      textfile::CloseAll();
+    }
+    EXPECT_EQ(before, OpenHandleCount());
+    EXPECT_EQ("0\r\n", test_support::ReadFile(dir.path() / "F0"));
+    EXPECT_EQ(std::to_string(kFiles - 1) + "\r\n",
+              test_support::ReadFile(dir.path() / ("F" + std::to_string(kFiles - 1))));
+  }
+}
+
 // The create that replaces a file refuses any entry that stands there by then.
 TEST(Writer, ExclusiveCreateRefusesAnyEntryOfThatName) {
   test_support::TempDir dir;
