@@ -49,7 +49,10 @@ constexpr std::string_view kShortLinePrefix = "!short ";
 constexpr std::string_view kContinuedOpen = "!short ^bInterrupt ";
 constexpr std::string_view kContinuedClose = " continued in next section...^b";
 
-bool IsEntryHeader(std::string_view line) { return textfile::BeginsWith(line, kEntryHeaderMark); }
+// Most lines fail on their first byte, without the call.
+bool IsEntryHeader(std::string_view line) {
+  return !line.empty() && line[0] == kEntryHeaderMark[0] && textfile::BeginsWith(line, kEntryHeaderMark);
+}
 
 std::string_view InterruptNumberOf(std::string_view line) {
   if (line.size() <= kNumberOffset) return {};

@@ -130,6 +130,7 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
        {x510}},
       {"line over three buffers", std::string(1300, 'y') + "\r\nz", {std::string(1300, 'y'), "z"}},
       {"line of 40000 bytes", std::string(40000, 'w') + "\r\n", {std::string(40000, 'w')}},
+      {"the last sixteen bytes hold an earlier line end", "a\r\nbbbbbbbbbbbb\r\nc", {"a", "bbbbbbbbbbbb", "c"}},
       {"line ends at the buffer's last byte", x510 + "\r\nb\r\n", {x510, "b"}},
       {"one byte after the line in the buffer",
        std::string(509, 'x') + "\r\nb\r\n",

@@ -212,8 +212,9 @@ int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
 
 void PutBack(FileSlot& slot) { --slot.position; }
 
-// The first byte in [begin, end) with a rule of its own (CR, LF, NUL, Ctrl-Z), or end.
-const char* FindLineSpecial(const char* begin, const char* end) {
+// The first byte in [begin, end) with a rule of its own (CR, LF, NUL, Ctrl-Z), or
+// end. Bytes from `readable` on, up to end, may be read, also those before begin.
+const char* FindLineSpecial(const char* readable, const char* begin, const char* end) {
   const char* scan = begin;
 #if defined(__SSE2__) || defined(_M_X64)
   // Sixteen bytes at a time, compared with the four bytes exactly: tabs and other
@@ -222,16 +223,25 @@ const char* FindLineSpecial(const char* begin, const char* end) {
   const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
   const __m128i nul = _mm_setzero_si128();
   const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  while (end - scan >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan));
+  const auto special_bits = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i hits =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
                      _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrl_z)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return scan + std::countr_zero(mask);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  while (end - scan >= 16) {
+    if (const unsigned bits = special_bits(scan); bits != 0) return scan + std::countr_zero(bits);
     scan += 16;
   }
+  // The last few bytes: the sixteen that end at `end`, less those already scanned.
+  if (scan < end && end - readable >= 16) {
+    const char* const last = end - 16;
+    const unsigned bits = special_bits(last) >> (scan - last);
+    return bits != 0 ? scan + std::countr_zero(bits) : end;
+  }
 #else
+  static_cast<void>(readable);
   // Every byte with a rule is below 20h: eight bytes at a time are tested for a
   // byte below 20h, and the first one found is then looked up. The lowest flagged
   // byte is exact (borrows only reach the bytes above it), and it is the first in
@@ -259,7 +269,7 @@ const char* FindLineSpecial(const char* begin, const char* end) {
 // Copies the ordinary bytes that wait in the buffer, up to the next byte with a rule.
 void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
   const char* const start = slot.buffer.data() + slot.position;
-  const char* const stop = FindLineSpecial(start, slot.buffer.data() + slot.fill);
+  const char* const stop = FindLineSpecial(slot.buffer.data(), start, slot.buffer.data() + slot.fill);
   line.append(start, static_cast<std::size_t>(stop - start));
   slot.position += static_cast<std::size_t>(stop - start);
 }
@@ -272,7 +282,7 @@ bool TakeBufferedLine(FileSlot& slot, std::size_t bytes_after, std::string_view&
   if (!slot.more_data) return false;
   const char* const start = slot.buffer.data() + slot.position;
   const char* const end = slot.buffer.data() + slot.fill;
-  const char* const stop = FindLineSpecial(start, end);
+  const char* const stop = FindLineSpecial(slot.buffer.data(), start, end);
   line = std::string_view(start, static_cast<std::size_t>(stop - start));
   if (static_cast<std::size_t>(end - stop) < kLineEnd.size() + bytes_after || stop[0] != '\r' ||
       stop[1] != '\n') {
