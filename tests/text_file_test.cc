@@ -313,10 +313,10 @@ std::size_t OpenHandleCount() {
       std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
-// The old files of replaced outputs are closed off the main path; by the end of
-// the run, normal or fatal, none of them is still held.
+// Replacing many outputs leaves no handle behind, whether the run ends normally
+// or fatally, and every output holds what was written last.
 TEST(Writer, EveryReplacedFileIsReleasedByTheEndOfTheRun) {
-  constexpr int kFiles = 300;  // more than the helper is ever given at once
+  constexpr int kFiles = 300;
   const std::string old_contents(4096, 'o');
   for (const bool fatal_end : {false, true}) {
     SCOPED_TRACE(fatal_end ? "fatal end" : "normal end");

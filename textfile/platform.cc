@@ -177,17 +177,6 @@ bool CloseFile(FileHandle file, Failure& failure) {
   return true;
 }
 
-FileHandle HoldEntry(const std::string& name) {
-#ifdef O_PATH
-  // A path handle opens nothing: a device or fifo swapped in is not touched.
-  const int fd = open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  return fd < 0 ? kNoFile : static_cast<FileHandle>(fd);
-#else
-  static_cast<void>(name);
-  return kNoFile;
-#endif
-}
-
 bool RemoveEntry(const std::string& name, Failure& failure) {
   return SucceededOrFailure(unlink(name.c_str()) == 0, failure);
 }

@@ -90,11 +90,6 @@ std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failu
 /// False with `failure` when the close itself reports a failure.
 bool CloseFile(FileHandle file, Failure& failure);
 
-/// A handle that keeps the file of `name` in being after the name is removed, so
-/// that closing it is what frees the file; it never follows a link and neither
-/// reads nor writes the file. kNoFile where the platform has no such handle.
-FileHandle HoldEntry(const std::string& name);
-
 /// Removes a directory entry (not a directory); other names of its file keep it.
 bool RemoveEntry(const std::string& name, Failure& failure);
 

@@ -23,7 +23,6 @@
 #include "textfile/file_names.h"
 #include "textfile/number_text.h"
 #include "textfile/platform.h"
-#include "textfile/release_queue.h"
 
 namespace textfile {
 
@@ -142,14 +141,10 @@ void Record(FileSlot& slot, Mode mode, const std::string& name, platform::FileHa
 // entry, so a name swapped in since the checks is refused instead of written through.
 std::optional<ErrorCode> TryReplace(FileSlot& slot) {
   Failure failure = Failure::kNone;
-  // Held, the old file is freed when the helper closes the handle, not here.
-  const platform::FileHandle old_file = platform::HoldEntry(slot.name);
   if (!platform::RemoveEntry(slot.name, failure) && failure != Failure::kMissing) {
-    ReleaseLater(old_file);
     Release(slot);
     return CreateError(failure);
   }
-  ReleaseLater(old_file);
   const platform::FileHandle fd = platform::CreateExclusive(slot.name, failure);
   if (fd == platform::kNoFile) {
     Release(slot);
@@ -486,11 +481,9 @@ void Close(int file_number) {
 
 void CloseAll() {
   for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) Close(number);
-  FinishReleases();
 }
 
 void CloseAllAfterFatal() {
-  FinishReleases();
   for (FileSlot& slot : slots) {
     if (slot.mode == Mode::kFree) continue;
     if (slot.mode == Mode::kWriting && TryFlush(slot)) continue;  // closed by the failed flush
@@ -498,7 +491,6 @@ void CloseAllAfterFatal() {
     platform::CloseFile(slot.fd, ignored);
     Release(slot);
   }
-  FinishReleases();  // a last flush may have replaced a file
 }
 
 bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
