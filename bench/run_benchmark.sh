@@ -69,7 +69,7 @@ guide_tool="${GUIDE_TOOL:-$repo_root/build/bench-release/loomwright-ng}"
 [[ -x "$binary" ]] || fail "no binary at $binary"
 [[ -x "$floor" ]] || fail "no fair floor at $floor"
 # The guide build joins only where the toolchain has its make command.
-if [[ -x "$guide_tool" ]] && "$guide_tool" make --help >/dev/null 2>&1; then
+if [[ -x "$guide_tool" ]] && "$guide_tool" --help 2>&1 | grep -qw make; then
   guide_tool="$(realpath "$guide_tool")"
 else
   guide_tool=""
