@@ -81,55 +81,68 @@ fs::path OutputCapturePath() {
   return pattern;
 }
 
-ProgramResult WaitAndCollect(pid_t child, const fs::path& capture) {
+struct Captures {
+  fs::path standard_output = OutputCapturePath();
+  fs::path standard_error = OutputCapturePath();
+};
+
+ProgramResult WaitAndCollect(pid_t child, const Captures& captures) {
   int wait_status = 0;
   while (waitpid(child, &wait_status, 0) < 0) {
   }
   ProgramResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.standard_output = ReadFile(capture);
-  fs::remove(capture);
+  result.standard_output = ReadFile(captures.standard_output);
+  result.standard_error = ReadFile(captures.standard_error);
+  fs::remove(captures.standard_output);
+  fs::remove(captures.standard_error);
   return result;
 }
 
-// In the child: stdin from /dev/null, stdout into the capture file.
-void RedirectStandardStreams(const fs::path& capture) {
+// In the child: stdin from /dev/null, stdout and stderr into the capture files.
+void RedirectStandardStreams(const Captures& captures) {
   int in = open("/dev/null", O_RDONLY);
-  int out = open(capture.c_str(), O_WRONLY | O_TRUNC);
-  if (in < 0 || out < 0) _exit(127);
+  int out = open(captures.standard_output.c_str(), O_WRONLY | O_TRUNC);
+  int error = open(captures.standard_error.c_str(), O_WRONLY | O_TRUNC);
+  if (in < 0 || out < 0 || error < 0) _exit(127);
   dup2(in, 0);
   dup2(out, 1);
+  dup2(error, 2);
   close(in);
   close(out);
+  close(error);
 }
 
 }  // namespace
 
-ProgramResult RunProgram(const fs::path& dir) {
-  fs::path capture = OutputCapturePath();
+ProgramResult RunProgram(const fs::path& dir, const std::vector<std::string>& arguments) {
+  const Captures captures;
+  std::vector<char*> argv{const_cast<char*>("loomwright")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    RedirectStandardStreams(capture);
-    execl(LOOMWRIGHT_BINARY, "loomwright", static_cast<char*>(nullptr));
+    RedirectStandardStreams(captures);
+    execv(LOOMWRIGHT_BINARY, argv.data());
     _exit(127);
   }
-  return WaitAndCollect(child, capture);
+  return WaitAndCollect(child, captures);
 }
 
 ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) {
-  fs::path capture = OutputCapturePath();
+  const Captures captures;
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    RedirectStandardStreams(capture);
+    RedirectStandardStreams(captures);
     _exit(body());
   }
-  return WaitAndCollect(child, capture);
+  return WaitAndCollect(child, captures);
 }
 
 textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {

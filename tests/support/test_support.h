@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "textfile/fatal.h"
 
@@ -42,16 +43,17 @@ std::string ReadFile(const std::filesystem::path& path);
 std::map<std::string, std::string> ReadTree(const std::filesystem::path& dir);
 
 struct ProgramResult {
-  int status = -1;           // exit status, or -1 when killed by a signal
+  int status = -1;  // exit status, or -1 when killed by a signal
   std::string standard_output;
+  std::string standard_error;
 };
 
-/// Runs the loomwright binary in `dir`, standard input from /dev/null and
-/// standard output into a file.
-ProgramResult RunProgram(const std::filesystem::path& dir);
+/// Runs the loomwright binary in `dir` with `arguments`, standard input from
+/// /dev/null and standard output and error each into a file.
+ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& arguments = {});
 
 /// Runs `body` in a forked child whose current directory is `dir` and whose
-/// standard output goes to a file; `body` returns the child's exit status.
+/// standard output and error go to files; `body` returns the child's exit status.
 ProgramResult RunInChild(const std::filesystem::path& dir, const std::function<int()>& body);
 
 /// Calls `body` and returns the code of the fatal stop it ends with; fails the

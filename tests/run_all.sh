@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what building needs when it is missing, then builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/need_packages.sh
+
+need_packages "${BUILD_PACKAGES[@]}" groff-base  # groff checks the manual page
+need_cmake_3_25
+cmake --workflow --preset dev
