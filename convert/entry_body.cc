@@ -2,6 +2,7 @@
 #include "convert/entry_body.h"
 
 #include <array>
+#include <string>
 
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
@@ -30,12 +31,27 @@ constexpr std::array<bool, 256> kLabelInitial = [] {
   return initial;
 }();
 
-std::string_view LeadingLabel(std::string_view line) {
-  if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return {};
-  for (std::string_view label : kHighlightedLabels) {
-    if (line.starts_with(label)) return label;
+constexpr std::size_t kNoLabel = kHighlightedLabels.size();
+
+// The position of the label the line begins with, or kNoLabel.
+std::size_t LeadingLabel(std::string_view line) {
+  if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return kNoLabel;
+  for (std::size_t i = 0; i < kHighlightedLabels.size(); ++i) {
+    if (line.starts_with(kHighlightedLabels[i])) return i;
   }
-  return {};
+  return kNoLabel;
+}
+
+// Each label as it is written, between its bold marks: one piece to copy.
+const std::array<std::string, kHighlightedLabels.size()>& MarkedLabels() {
+  static const auto marked = [] {
+    std::array<std::string, kHighlightedLabels.size()> labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      labels[i] = std::string(kBoldMark) + std::string(kHighlightedLabels[i]) + std::string(kBoldMark);
+    }
+    return labels;
+  }();
+  return marked;
 }
 
 }  // namespace
@@ -57,11 +73,11 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
     short_lines = 1;
   }
   std::size_t written = line.size();
-  const std::string_view label = LeadingLabel(line);
-  if (label.empty()) {
+  const std::size_t label = LeadingLabel(line);
+  if (label == kNoLabel) {
     textfile::WriteLine(file_number, line);
   } else {
-    textfile::WriteJoinedLine(file_number, {kBoldMark, label, kBoldMark, line.substr(label.size())});
+    textfile::WriteJoinedLine(file_number, {MarkedLabels()[label], line.substr(kHighlightedLabels[label].size())});
     written += 2 * kBoldMark.size();
   }
   entry.part_length += static_cast<std::int64_t>(written);
