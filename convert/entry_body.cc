@@ -77,7 +77,8 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
   if (label == kNoLabel) {
     textfile::WriteLine(file_number, line);
   } else {
-    textfile::WriteJoinedLine(file_number, {MarkedLabels()[label], line.substr(kHighlightedLabels[label].size())});
+    const std::string_view rest = line.substr(kHighlightedLabels[label].size());
+    textfile::WriteJoinedLine(file_number, {MarkedLabels()[label], rest});
     written += 2 * kBoldMark.size();
   }
   entry.part_length += static_cast<std::int64_t>(written);
