@@ -13,7 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "convert/guide_words.h"
 #include "textfile/console.h"
+#include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
 #include "textfile/text_file.h"
@@ -22,15 +25,10 @@ namespace convert {
 
 namespace {
 
-constexpr int kIntroductionFile = 1;
-constexpr int kPageFile = 2;
+constexpr int kIntroductionFileNumber = 1;
+constexpr int kPageFileNumber = 2;
 
-constexpr std::string_view kIntroductionFileName = "INTERRUP.1ST";
 constexpr std::string_view kCreditsMarker = "--------!---COPYRIGHT";
-constexpr std::string_view kPageBaseName = "ovcred";
-
-// A page holds at most this many characters; the line that would pass it opens the next page.
-constexpr std::int64_t kPageLimit = 12287;
 
 // The screen shows a page as a letter, A for page 1, while a character of that code exists.
 constexpr std::int64_t kPageLetterBase = 64;
@@ -47,38 +45,50 @@ std::string PageScreenLine(std::int64_t page) {
 }
 
 void StartPage(std::int64_t page) {
-  textfile::Close(kPageFile);
-  textfile::CreateForWriting(kPageFile, std::string(kPageBaseName) + textfile::TrimmedDigits(page));
+  const std::string name = PageFileName(page);
+  textfile::Close(kPageFileNumber);
+  textfile::CreateForWriting(kPageFileNumber, name);
   textfile::WriteConsoleLine(PageScreenLine(page));
 }
 
 }  // namespace
 
+std::string PageFileName(std::int64_t page) {
+  std::string name(kPageBaseName);
+  name += textfile::TrimmedDigits(page);
+  // A name the rules cut short is the name of the page numbered by its leading
+  // digits, created already: no page file is ever created twice.
+  bool dropped = false;
+  textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+  if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+  return name;
+}
+
 void CreditsPass(RunValues& values) {
   textfile::CloseAll();
-  textfile::OpenForReading(kIntroductionFile, kIntroductionFileName);
+  textfile::OpenForReading(kIntroductionFileNumber, kIntroductionFileName);
   // An empty introduction file ends the run here, before any page exists.
-  textfile::ReadLine(kIntroductionFile, values.list_heading_line);
+  textfile::ReadLine(kIntroductionFileNumber, values.list_heading_line);
 
   std::int64_t page = 1;
   StartPage(page);
 
   // The heading line is never taken as the marker: the search starts at line 2.
   std::string line;
-  while (!textfile::AtEndOfFile(kIntroductionFile) && !textfile::BeginsWith(line, kCreditsMarker)) {
-    textfile::ReadLine(kIntroductionFile, line);
+  while (!textfile::AtEndOfFile(kIntroductionFileNumber) && !textfile::BeginsWith(line, kCreditsMarker)) {
+    textfile::ReadLine(kIntroductionFileNumber, line);
   }
 
   std::int64_t page_character_count = 0;
-  while (!textfile::AtEndOfFile(kIntroductionFile)) {
-    textfile::ReadLine(kIntroductionFile, line);
+  while (!textfile::AtEndOfFile(kIntroductionFileNumber)) {
+    textfile::ReadLine(kIntroductionFileNumber, line);
     const auto length = static_cast<std::int64_t>(line.size());
-    if (page_character_count + length > kPageLimit) {
+    if (page_character_count + length >= kPartLimit) {
       ++page;
       StartPage(page);
       page_character_count = 0;
     }
-    textfile::WriteLine(kPageFile, line);
+    textfile::WriteLine(kPageFileNumber, line);
     page_character_count += length;
   }
 

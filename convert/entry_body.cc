@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "convert/guide_words.h"
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
 #include "textfile/text_file.h"
@@ -20,9 +21,6 @@ constexpr std::array<std::string_view, 10> kHighlightedLabels = {
 };
 
 constexpr std::string_view kBoldMark = "^B";
-constexpr std::string_view kShortLinePrefix = "!short ";
-constexpr std::string_view kPartMarkerOpen = " (Part";
-constexpr std::string_view kPartMarkerClose = ")";
 
 // Most body lines begin with a tab: one byte test settles them.
 constexpr std::array<bool, 256> kLabelInitial = [] {

@@ -7,9 +7,6 @@
 
 namespace convert {
 
-/// A body line that would bring a part to this many bytes or more starts a new part.
-inline constexpr std::int64_t kPartLimit = 12288;
-
 /// What the formatter keeps about the entry being written.
 struct EntryState {
   std::string title;             // the title line, exactly as read

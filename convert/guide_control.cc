@@ -8,6 +8,7 @@
 // control file writes them again in the same two lines.
 #include "convert/guide_control.h"
 
+#include "convert/guide_words.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,8 +22,6 @@
 namespace convert {
 
 namespace {
-
-constexpr int kControlFile = 1;
 
 // The fields cut from the list heading line.
 constexpr std::int64_t kTitleLength = 15;
@@ -44,15 +43,11 @@ constexpr std::string_view kCreditScreenFormatterLine = "                       
 constexpr std::string_view kCreditScreenCompanyLine = "                   ^b^rKelmworth Data Services^r^b";
 
 // Credits menu "ovcred".
-constexpr std::string_view kCreditsMenuName = "ovcred";
 constexpr std::string_view kCreditsShortLine = "!short Orens Credit List - Part";
-constexpr std::string_view kCreditsLinkStart = "!file:ovcred";
-constexpr std::string_view kObjectExtension = ".ngo";
 
 // Build batch file "interrup.bat".
 constexpr std::string_view kBatchFileName = "interrup.bat";
 constexpr std::string_view kCompileCommand = "ngc ";
-constexpr std::string_view kCompilePageCommand = "ngc ovcred";
 constexpr std::string_view kFixedBatchLines[] = {
     "NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER",
 };
@@ -60,9 +55,6 @@ constexpr std::string_view kFixedBatchLines[] = {
 // Interrupt menu "inmaster".
 constexpr std::string_view kInterruptMenuName = "inmaster";
 constexpr std::string_view kInterruptShortLine = "!short: INT ";
-constexpr std::string_view kPartOpen = " (Part";
-constexpr std::string_view kPartClose = ")";
-constexpr std::string_view kSectionLinkStart = "!file:";
 
 // Menu link control file "inter".
 constexpr std::string_view kLinkControlName = "inter";
@@ -91,23 +83,18 @@ constexpr MenuEntry kTablesMenu[] = {
     {"OV Credits", "ovcred.ngo"},
 };
 
-void CreateControlFile(std::string_view name) {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kControlFile, name);
-}
-
 void WriteJoinedLine(std::string_view first, std::string_view second) {
-  textfile::WriteText(kControlFile, first);
-  textfile::WriteLine(kControlFile, second);
+  textfile::WriteText(kControlFileNumber, first);
+  textfile::WriteLine(kControlFileNumber, second);
 }
 
 // The two credit lines built from the list heading line.
 void WriteHeadingCredits(const RunValues& values) {
   WriteJoinedLine(kTitleIndent, values.title_field);
-  textfile::WriteText(kControlFile, kReleaseIndent);
-  textfile::WriteText(kControlFile, values.release_field);
-  textfile::WriteText(kControlFile, kReleaseGap);
-  textfile::WriteLine(kControlFile, values.last_change_field);
+  textfile::WriteText(kControlFileNumber, kReleaseIndent);
+  textfile::WriteText(kControlFileNumber, values.release_field);
+  textfile::WriteText(kControlFileNumber, kReleaseGap);
+  textfile::WriteLine(kControlFileNumber, values.last_change_field);
 }
 
 // A heading line without the mark gives an empty field instead of ending the run.
@@ -124,11 +111,16 @@ void WriteMenu(std::string_view title, std::span<const MenuEntry> entries) {
     line += entry.label;
     line.resize(kMenuEntryIndent.size() + kMenuLabelWidth, ' ');
     line += entry.object_file;
-    textfile::WriteLine(kControlFile, line);
+    textfile::WriteLine(kControlFileNumber, line);
   }
 }
 
 }  // namespace
+
+void CreateControlFile(std::string_view name) {
+  textfile::CloseAll();
+  textfile::CreateForWriting(kControlFileNumber, name);
+}
 
 void WriteCreditScreen(RunValues& values) {
   CreateControlFile(kCreditScreenName);
@@ -140,18 +132,19 @@ void WriteCreditScreen(RunValues& values) {
 
   WriteHeadingCredits(values);
   WriteJoinedLine(kCreditScreenCompiledIndent, kCompiledBy);
-  textfile::WriteLine(kControlFile, kFormattedByLine);
-  textfile::WriteLine(kControlFile, kCreditScreenFormatterLine);
-  textfile::WriteLine(kControlFile, kCreditScreenCompanyLine);
+  textfile::WriteLine(kControlFileNumber, kFormattedByLine);
+  textfile::WriteLine(kControlFileNumber, kCreditScreenFormatterLine);
+  textfile::WriteLine(kControlFileNumber, kCreditScreenCompanyLine);
   textfile::CloseAll();
 }
 
 void WriteCreditsMenu(const RunValues& values) {
-  CreateControlFile(kCreditsMenuName);
+  CreateControlFile(kPageBaseName);
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
-    textfile::WriteText(kControlFile, kCreditsShortLine);
-    textfile::WriteNumericText(kControlFile, page, true);
-    textfile::WriteText(kControlFile, kCreditsLinkStart);
+    textfile::WriteText(kControlFileNumber, kCreditsShortLine);
+    textfile::WriteNumericText(kControlFileNumber, page, true);
+    textfile::WriteText(kControlFileNumber, kFileLink);
+    textfile::WriteText(kControlFileNumber, kPageBaseName);
     WriteJoinedLine(textfile::TrimmedDigits(page), kObjectExtension);
   }
   textfile::CloseAll();
@@ -161,25 +154,26 @@ void WriteBuildBatchFile(const RunValues& values) {
   CreateControlFile(kBatchFileName);
   for (const Section& section : values.section_list) WriteJoinedLine(kCompileCommand, section.name);
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
-    WriteJoinedLine(kCompilePageCommand, textfile::TrimmedDigits(page));
+    textfile::WriteText(kControlFileNumber, kCompileCommand);
+    WriteJoinedLine(kPageBaseName, textfile::TrimmedDigits(page));
   }
-  for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFile, line);
+  for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFileNumber, line);
   textfile::CloseAll();
 }
 
 void WriteInterruptMenu(const RunValues& values) {
   CreateControlFile(kInterruptMenuName);
   for (const Section& section : values.section_list) {
-    textfile::WriteText(kControlFile, kInterruptShortLine);
-    textfile::WriteText(kControlFile, textfile::UpperCase(section.number));
+    textfile::WriteText(kControlFileNumber, kInterruptShortLine);
+    textfile::WriteText(kControlFileNumber, textfile::UpperCase(section.number));
     // The first section of a number is part 1 and shows no part; continuation n is part n + 1.
     if (section.continuation > 0) {
-      textfile::WriteText(kControlFile, kPartOpen);
-      textfile::WriteNumericText(kControlFile, section.continuation + 1, false);
-      textfile::WriteText(kControlFile, kPartClose);
+      textfile::WriteText(kControlFileNumber, kPartMarkerOpen);
+      textfile::WriteNumericText(kControlFileNumber, section.continuation + 1, false);
+      textfile::WriteText(kControlFileNumber, kPartMarkerClose);
     }
-    textfile::WriteLine(kControlFile, "");
-    textfile::WriteText(kControlFile, kSectionLinkStart);
+    textfile::WriteLine(kControlFileNumber, "");
+    textfile::WriteText(kControlFileNumber, kFileLink);
     WriteJoinedLine(section.name, kObjectExtension);
   }
   textfile::CloseAll();
@@ -187,13 +181,13 @@ void WriteInterruptMenu(const RunValues& values) {
 
 void WriteLinkControlFile(const RunValues& values) {
   CreateControlFile(kLinkControlName);
-  textfile::WriteLine(kControlFile, kGuideNameLine);
-  textfile::WriteLine(kControlFile, kCreditsDirective);
+  textfile::WriteLine(kControlFileNumber, kGuideNameLine);
+  textfile::WriteLine(kControlFileNumber, kCreditsDirective);
   WriteHeadingCredits(values);
   WriteJoinedLine(kLinkCompiledIndent, kCompiledBy);
-  textfile::WriteLine(kControlFile, kFormattedByLine);
-  textfile::WriteLine(kControlFile, kLinkFormatterLine);
-  textfile::WriteLine(kControlFile, "");
+  textfile::WriteLine(kControlFileNumber, kFormattedByLine);
+  textfile::WriteLine(kControlFileNumber, kLinkFormatterLine);
+  textfile::WriteLine(kControlFileNumber, "");
   WriteMenu(kInterruptsMenuTitle, kInterruptsMenu);
   WriteMenu(kTablesMenuTitle, kTablesMenu);
 }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "convert/entry_body.h"
+#include "convert/guide_words.h"
 #include "textfile/console.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
@@ -30,12 +31,8 @@ namespace convert {
 
 namespace {
 
-constexpr int kDataFile = 1;
-constexpr int kSectionFile = 2;
-
-constexpr std::string_view kDataFilePrefix = "INTERRUP.";
-constexpr char kFirstLetter = 'A';
-constexpr char kLastLetter = 'Z';
+constexpr int kDataFileNumber = 1;
+constexpr int kSectionFileNumber = 2;
 
 constexpr std::string_view kEntryHeaderMark = "--------";
 constexpr std::string_view kFirstEntryMark = "--------C-00";
@@ -45,7 +42,6 @@ constexpr std::string_view kEndOfDataFile = "--";
 
 constexpr std::int64_t kContinuationThreshold = 200;
 constexpr std::string_view kSectionPrefix = "in";
-constexpr std::string_view kShortLinePrefix = "!short ";
 constexpr std::string_view kContinuedOpen = "!short ^bInterrupt ";
 constexpr std::string_view kContinuedClose = " continued in next section...^b";
 
@@ -59,126 +55,124 @@ std::string_view InterruptNumberOf(std::string_view line) {
   return line.substr(kNumberOffset, kNumberLength);
 }
 
-std::string DataFileName(char letter) { return std::string(kDataFilePrefix) + letter; }
-
-class SectionWriter {
- public:
-  explicit SectionWriter(RunValues& values) : values_(values) {}
-
-  const std::string& current_number() const { return current_number_; }
-  std::int64_t short_line_count() const { return short_line_count_; }
-  void CountShortLines(std::int64_t count) { short_line_count_ += count; }
-
-  // A header whose number differs from the current one.
-  void OpenForNumber(std::string_view number) {
-    current_number_.assign(number);
-    std::string name = std::string(kSectionPrefix) + current_number_;
-    std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting);
-    if (used_names_.count(shaped) == 0) {
-      Open(std::move(name), std::move(shaped), 0);
-    } else {
-      OpenContinuation();
-    }
-  }
-
-  // The current number has reached its 200 short lines.
-  void Continue() {
-    std::string closing(kContinuedOpen);
-    closing += current_number_;
-    closing += kContinuedClose;
-    textfile::WriteLine(kSectionFile, closing);
-    OpenContinuation();
-  }
-
- private:
-  // Every continuation number below the one tried has been used or was taken, so
-  // once the name rules cut digits off, the name is one of theirs and so is every
-  // later one: there is no free name left.
-  void OpenContinuation() {
-    std::int64_t& highest = highest_continuation_[textfile::UpperCase(current_number_)];
-    std::int64_t continuation = highest;
-    std::string name;
-    std::string shaped;
-    for (;;) {
-      ++continuation;
-      name = std::string(kSectionPrefix) + current_number_ + textfile::TrimmedDigits(continuation);
-      bool dropped = false;
-      shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
-      if (used_names_.count(shaped) == 0) break;
-      if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
-    }
-    highest = continuation;
-    Open(std::move(name), std::move(shaped), continuation);
-  }
-
-  // `shaped` is the name as the disk sees it, by which it counts as used.
-  void Open(std::string name, std::string shaped, std::int64_t continuation) {
-    textfile::Close(kSectionFile);
-    textfile::CreateForWriting(kSectionFile, name);
-    short_line_count_ = 0;
-    textfile::WriteConsoleLine(name);
-    used_names_.insert(std::move(shaped));
-    values_.section_list.push_back(Section{std::move(name), current_number_, continuation});
-  }
-
-  RunValues& values_;
-  std::string current_number_;
-  std::int64_t short_line_count_ = 0;
-  std::unordered_set<std::string> used_names_;                      // shaped, as the disk sees them
-  std::unordered_map<std::string, std::int64_t> highest_continuation_;  // by upper-case number
+// What the pass keeps about the section files between entries.
+struct SectionState {
+  std::string current_number;
+  std::int64_t short_line_count = 0;
+  std::unordered_set<std::string> used_names;                      // shaped, as the disk sees them
+  std::unordered_map<std::string, std::int64_t> highest_continuation;  // by upper-case number
 };
+
+// `shaped` is the name as the disk sees it, by which it counts as used.
+void OpenSection(SectionState& sections, RunValues& values, std::string name, std::string shaped,
+                 std::int64_t continuation) {
+  textfile::Close(kSectionFileNumber);
+  textfile::CreateForWriting(kSectionFileNumber, name);
+  sections.short_line_count = 0;
+  textfile::WriteConsoleLine(name);
+  sections.used_names.insert(std::move(shaped));
+  values.section_list.push_back(Section{std::move(name), sections.current_number, continuation});
+}
+
+// Opens the next continuation of the current number under a name this run has
+// not created yet. Continuations count on from the highest one the number has had
+// in any letter case, so a number that comes back carries on where it stopped.
+// A name can still be taken: number "1" with continuation 11 is "in111", and so is
+// number "11" with continuation 1; such a name is skipped. Once the name rules cut
+// digits off the end, the name is that of a shorter continuation, used or skipped
+// already, and so is every later one: no free name is left, which is error 67.
+void OpenContinuation(SectionState& sections, RunValues& values) {
+  std::int64_t& highest = sections.highest_continuation[textfile::UpperCase(sections.current_number)];
+  std::int64_t continuation = highest;
+  std::string name;
+  std::string shaped;
+  for (;;) {
+    ++continuation;
+    name = std::string(kSectionPrefix) + sections.current_number + textfile::TrimmedDigits(continuation);
+    bool dropped = false;
+    shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
+    if (sections.used_names.count(shaped) == 0) break;
+    if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+  }
+  highest = continuation;
+  OpenSection(sections, values, std::move(name), std::move(shaped), continuation);
+}
+
+// A header whose number differs from the current one.
+void OpenForNumber(SectionState& sections, RunValues& values, std::string_view number) {
+  sections.current_number.assign(number);
+  std::string name = std::string(kSectionPrefix) + sections.current_number;
+  std::string shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting);
+  if (sections.used_names.count(shaped) == 0) {
+    OpenSection(sections, values, std::move(name), std::move(shaped), 0);
+  } else {
+    OpenContinuation(sections, values);
+  }
+}
+
+// The current number has reached its 200 short lines.
+void ContinueSection(SectionState& sections, RunValues& values) {
+  std::string closing(kContinuedOpen);
+  closing += sections.current_number;
+  closing += kContinuedClose;
+  textfile::WriteLine(kSectionFileNumber, closing);
+  OpenContinuation(sections, values);
+}
 
 // Drops lines up to the one `is_start` accepts, which becomes `line`.
 template <typename StartTest>
 void SkipPreamble(std::string& line, StartTest is_start) {
   line.clear();
-  while (!textfile::AtEndOfFile(kDataFile) && !is_start(line)) textfile::ReadLine(kDataFile, line);
+  while (!textfile::AtEndOfFile(kDataFileNumber) && !is_start(line)) textfile::ReadLine(kDataFileNumber, line);
 }
 
 }  // namespace
 
 void InterruptListPass(RunValues& values) {
-  SectionWriter sections(values);
+  SectionState sections;
   EntryState entry;
   std::string line;
   std::string body_storage;  // a body line that did not wait whole in the buffer
-  char letter = kFirstLetter;
+  char letter = kFirstDataLetter;
 
-  textfile::OpenForReading(kDataFile, DataFileName(letter));
+  textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
   SkipPreamble(line, [](std::string_view l) { return textfile::BeginsWith(l, kFirstEntryMark); });
 
   for (;;) {
+    // The line is an entry header here, unless the data file ended without its "--"
+    // header and the body loop or the preamble skip stopped at its end: then this
+    // read goes past the end: error 62 reports the data file cut short.
     if (!IsEntryHeader(line)) {
-      textfile::ReadLine(kDataFile, line);
+      textfile::ReadLine(kDataFileNumber, line);
       if (!IsEntryHeader(line)) continue;
     }
     std::string_view number = InterruptNumberOf(line);
-    if (number != sections.current_number()) {
+    if (number != sections.current_number) {
       if (number == kEndOfDataFile) {
-        textfile::Close(kDataFile);
+        textfile::Close(kDataFileNumber);
         // After INTERRUP.Z there is no next letter to look for.
-        if (letter == kLastLetter || !textfile::IsPresent(DataFileName(++letter))) break;
-        textfile::OpenForReading(kDataFile, DataFileName(letter));
+        if (letter == kLastDataLetter || !textfile::IsPresent(DataFileName(++letter))) break;
+        textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
         // The header that ends a later file's preamble is not tested for "--" again.
         SkipPreamble(line, IsEntryHeader);
         number = InterruptNumberOf(line);
       }
-      if (number != sections.current_number()) sections.OpenForNumber(number);
+      if (number != sections.current_number) OpenForNumber(sections, values, number);
     }
-    if (sections.short_line_count() >= kContinuationThreshold) sections.Continue();
+    if (sections.short_line_count >= kContinuationThreshold) ContinueSection(sections, values);
 
-    textfile::ReadLine(kDataFile, line);
-    textfile::WriteJoinedLine(kSectionFile, {kShortLinePrefix, line});
-    sections.CountShortLines(1);
+    textfile::ReadLine(kDataFileNumber, line);
+    textfile::WriteJoinedLine(kSectionFileNumber, {kShortLinePrefix, line});
+    ++sections.short_line_count;
     StartEntry(entry, line);
 
     // Body lines go from the data file's buffer to the section file's; only the
     // line that ends the body is kept past the next read.
-    if (!textfile::AtEndOfFile(kDataFile)) {
-      textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFile, body_storage);
-      while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFile))) {
-        sections.CountShortLines(WriteBodyLine(entry, kSectionFile, body.text));
-        body = textfile::ReadBufferedLine(kDataFile, body_storage);
+    if (!textfile::AtEndOfFile(kDataFileNumber)) {
+      textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
+      while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFileNumber))) {
+        sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, body.text);
+        body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
       }
       line.assign(body.text);
     }

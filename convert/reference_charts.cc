@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/guide_control.h"
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
 #include "textfile/text_file.h"
@@ -17,8 +18,6 @@
 namespace convert {
 
 namespace {
-
-constexpr int kChartFile = 1;
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
@@ -165,7 +164,7 @@ std::string Bold(int code) {
   return bold;
 }
 
-std::string Run(int code, int count) {
+std::string Repeated(int code, int count) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
@@ -176,8 +175,8 @@ std::string BorderLabels(int left_corner, int horizontal, int tee, int right_cor
 }
 
 std::string Border(int left_corner, int horizontal, int tee, int right_corner) {
-  return Bold(left_corner) + Run(horizontal, 4) + Bold(horizontal) + Run(horizontal, 5) +
-         Bold(tee) + Run(horizontal, 5) + Bold(right_corner);
+  return Bold(left_corner) + Repeated(horizontal, 4) + Bold(horizontal) + Repeated(horizontal, 5) +
+         Bold(tee) + Repeated(horizontal, 5) + Bold(right_corner);
 }
 
 std::string CrossLabelRow(const Box& box) {
@@ -192,8 +191,8 @@ std::string CrossPointerRow(const Box& box) {
 }
 
 std::string MiddleRule(const Box& box) {
-  return Label(box.left_tee) + Blanks(1) + Bold(box.left_tee) + Run(box.horizontal, 10) +
-         Bold(box.cross) + Run(box.horizontal, 5) + Bold(box.right_tee) + Blanks(1) +
+  return Label(box.left_tee) + Blanks(1) + Bold(box.left_tee) + Repeated(box.horizontal, 10) +
+         Bold(box.cross) + Repeated(box.horizontal, 5) + Bold(box.right_tee) + Blanks(1) +
          Label(box.right_tee);
 }
 
@@ -218,7 +217,7 @@ std::string BottomLabels(const Box& box) {
 }
 
 void WriteBoxLine(const Indent& indent, const std::string& left, const std::string& right) {
-  textfile::WriteLine(kChartFile,
+  textfile::WriteLine(kControlFileNumber,
                       Blanks(indent.before_left) + left + Blanks(indent.between) + right);
 }
 
@@ -236,18 +235,16 @@ void WriteBoxPair(const Box& left, const Box& right) {
 }  // namespace
 
 void WriteAsciiChart() {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kChartFile, kAsciiChartName);
-  textfile::WriteLine(kChartFile, kAsciiHeader);
-  for (int n = 0; n < kRowCount; ++n) textfile::WriteLine(kChartFile, AsciiRow(n));
+  CreateControlFile(kAsciiChartName);
+  textfile::WriteLine(kControlFileNumber, kAsciiHeader);
+  for (int n = 0; n < kRowCount; ++n) textfile::WriteLine(kControlFileNumber, AsciiRow(n));
 }
 
 void WriteBoxChart() {
-  textfile::CloseAll();
-  textfile::CreateForWriting(kChartFile, kBoxChartName);
+  CreateControlFile(kBoxChartName);
   WriteBoxPair(kSingleLines, kDoubleLines);
   for (int spacer = 0; spacer < kSpacerLineCount; ++spacer) {
-    textfile::WriteLine(kChartFile, kSpacerLine);
+    textfile::WriteLine(kControlFileNumber, kSpacerLine);
   }
   WriteBoxPair(kDoubleHorizontal, kDoubleVertical);
 }

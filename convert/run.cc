@@ -4,6 +4,7 @@
 #include <new>
 
 #include "convert/credits.h"
+#include "convert/guide_words.h"
 #include "convert/guide_control.h"
 #include "convert/interrupt_list.h"
 #include "convert/reference_charts.h"
@@ -17,8 +18,6 @@ namespace convert {
 namespace {
 
 constexpr char kBanner[] = "LOOMWRIGHT VERSION 1.0";
-constexpr char kIntroductionFile[] = "INTERRUP.1ST";
-constexpr char kFirstDataFile[] = "INTERRUP.A";
 constexpr char kIntroductionMissing[] = "THE FILE 'INTERRUP.1ST' MUST BE IN THE CURRENT DIRECTORY";
 constexpr char kDataFilesMissing1[] = "YOU MUST HAVE THE FILES INTERRUP.? IN THE CURRENT";
 constexpr char kDataFilesMissing2[] = "DIRECTORY TO RUN THIE PROGRAM";
@@ -39,35 +38,35 @@ void ShowStartUpStop(bool introduction_missing) {
 }
 
 void RunPhases(RunValues& values) {
-  using namespace textfile::phase;
-  textfile::SetPhase(kInterruptList);
+  using namespace phase;
+  textfile::SetContext(kInterruptList);
   InterruptListPass(values);
-  textfile::SetPhase(kCredits);
+  textfile::SetContext(kCredits);
   CreditsPass(values);
-  textfile::SetPhase(kCreditScreen);
+  textfile::SetContext(kCreditScreen);
   WriteCreditScreen(values);
-  textfile::SetPhase(kCreditsMenu);
+  textfile::SetContext(kCreditsMenu);
   WriteCreditsMenu(values);
-  textfile::SetPhase(kBatchFile);
+  textfile::SetContext(kBatchFile);
   WriteBuildBatchFile(values);
-  textfile::SetPhase(kInterruptMenu);
+  textfile::SetContext(kInterruptMenu);
   WriteInterruptMenu(values);
-  textfile::SetPhase(kLinkControl);
+  textfile::SetContext(kLinkControl);
   WriteLinkControlFile(values);
-  textfile::SetPhase(kAsciiChart);
+  textfile::SetContext(kAsciiChart);
   WriteAsciiChart();
-  textfile::SetPhase(kBoxChart);
+  textfile::SetContext(kBoxChart);
   WriteBoxChart();
 }
 
 int Convert(RunValues& values) {
-  textfile::SetPhase(textfile::phase::kStartUp);
+  textfile::SetContext(phase::kStartUp);
   textfile::ClearScreen();
-  if (!textfile::IsPresent(kIntroductionFile)) {
+  if (!textfile::IsPresent(kIntroductionFileName)) {
     ShowStartUpStop(true);
     return 0;
   }
-  if (!textfile::IsPresent(kFirstDataFile)) {
+  if (!textfile::IsPresent(DataFileName(kFirstDataLetter))) {
     ShowStartUpStop(false);
     return 0;
   }
@@ -79,9 +78,7 @@ int Convert(RunValues& values) {
 }  // namespace
 
 int Run() {
-  // A fresh run starts with every slot free and looks at the directory anew.
-  textfile::CloseAllAfterFatal();
-  textfile::ForgetDirectoryIndex();
+  textfile::StartNewRun();
   last_run_values = RunValues{};
   try {
     try {

@@ -25,6 +25,21 @@ struct RunValues {
   std::string last_change_field;
 };
 
+/// The first half of a failure's address: the phase that was running. The phases
+/// run in this order; the start-up checks come first.
+namespace phase {
+inline constexpr std::uint16_t kStartUp = 0x0100;
+inline constexpr std::uint16_t kInterruptList = 0x0200;
+inline constexpr std::uint16_t kCredits = 0x0300;
+inline constexpr std::uint16_t kCreditScreen = 0x0400;
+inline constexpr std::uint16_t kCreditsMenu = 0x0500;
+inline constexpr std::uint16_t kBatchFile = 0x0600;
+inline constexpr std::uint16_t kInterruptMenu = 0x0700;
+inline constexpr std::uint16_t kLinkControl = 0x0800;
+inline constexpr std::uint16_t kAsciiChart = 0x0900;
+inline constexpr std::uint16_t kBoxChart = 0x0A00;
+}  // namespace phase
+
 /// Runs the whole conversion in the current directory; returns the exit status
 /// (0, or 255 after the fatal report). Safe to call again in the same process.
 int Run();

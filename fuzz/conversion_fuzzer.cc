@@ -5,12 +5,15 @@
 // after an LF, which belongs to the separator) and the bytes after it, up to the
 // next separator, are one more file. The rest of the separator line names that
 // file; an empty or unsafe name stands for the next data file, INTERRUP.A, B, ...
-// An input that begins with "%%" has no implicit INTERRUP.1ST.
+// An input that begins with "%%" has no implicit INTERRUP.1ST. A name after "@"
+// ("%%@CREDIT") is made a hard link to a file outside the run directory, one after
+// "=" a hard link to the file before it; their bytes are ignored.
 //
 // Each input runs convert::Run() in a private directory. A broken promise aborts:
 // a status other than 0 or 255; a 255 without one well-formed report at the end
 // of the screen, or a 0 with one; an entry left beside the run directory, or one
-// in it that is not a regular file; a file handle or file slot left open; a
+// in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...)
+// or the file outside the run directory with other bytes or another identity; a file handle or file slot left open; a
 // section file name used twice; and after a complete run, a name in
 // INTERRUP.BAT, a "!file:" link of the menus or an object of INTER whose source
 // is missing, or a written file that INTERRUP.BAT does not name.
@@ -27,6 +30,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/run.h"
@@ -44,6 +48,9 @@ constexpr std::string_view kReportMiddle = " in module CONVERT  at address ";
 constexpr std::size_t kLongestName = 12;
 constexpr char kLastLetter = 'Z';
 constexpr std::size_t kInterMenuLines = 7;  // two "!menu" lines and five entries
+constexpr char kLinkToOutside = '@';
+constexpr char kLinkToPrevious = '=';
+constexpr std::string_view kOutsideBytes = "outside the run directory\r\n";
 
 constexpr std::string_view kMessages[] = {
     "Illegal function call", "Out of memory",          "Out of string space", "File not found",
@@ -53,9 +60,10 @@ constexpr std::string_view kMessages[] = {
 };
 
 struct Place {
-  std::string base;    // holds the run directory and the screen capture
-  std::string run;     // the conversion's current directory
-  std::string screen;  // the conversion's standard output
+  std::string base;     // holds the run directory, the screen capture and the outside file
+  std::string run;      // the conversion's current directory
+  std::string screen;   // the conversion's standard output
+  std::string outside;  // a file no run may change, whatever names link to it
   int home = -1;       // where libFuzzer writes its artifacts
 };
 
@@ -77,9 +85,12 @@ void Require(bool holds, const std::string& what) {
 
 // --- the input's files -----------------------------------------------------
 
+enum class Link { kNone, kToOutside, kToPrevious };
+
 struct InputFile {
   std::string name;
   std::string_view bytes;
+  Link link = Link::kNone;
 };
 
 bool IsSafeName(std::string_view name) {
@@ -115,8 +126,13 @@ std::vector<InputFile> SplitInput(std::string_view input) {
     separator = NextSeparator(input, body_start);
     const std::size_t body_end = separator == std::string_view::npos ? input.size() : separator - 1;
     const std::string_view body = input.substr(body_start, body_end - body_start);
+    Link link = Link::kNone;
+    if (!name.empty() && (name.front() == kLinkToOutside || name.front() == kLinkToPrevious)) {
+      link = name.front() == kLinkToOutside ? Link::kToOutside : Link::kToPrevious;
+      name.remove_prefix(1);
+    }
     if (IsSafeName(name)) {
-      files.push_back({std::string(name), body});
+      files.push_back({std::string(name), body, link});
     } else if (next_letter <= kLastLetter) {
       files.push_back({std::string(kDataFilePrefix) + next_letter, body});
       ++next_letter;
@@ -126,6 +142,8 @@ std::vector<InputFile> SplitInput(std::string_view input) {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  // A new file every time: an earlier input of this name may be a link to another one.
+  unlink(path.c_str());
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   Require(fd >= 0, "cannot write " + path);
   while (!bytes.empty()) {
@@ -148,6 +166,19 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 // --- the directory -----------------------------------------------------------
+
+void MakeInputFile(const InputFile& file, const std::string& previous) {
+  const std::string path = place.run + "/" + file.name;
+  const std::string target = file.link == Link::kToOutside ? place.outside
+                             : file.link == Link::kToPrevious && !previous.empty() ? place.run + "/" + previous
+                                                                                    : "";
+  if (target.empty() || target == path) {
+    WriteWholeFile(path, file.bytes);
+    return;
+  }
+  unlink(path.c_str());
+  Require(link(target.c_str(), path.c_str()) == 0, "cannot link " + file.name);
+}
 
 std::vector<std::string> EntriesOf(const std::string& dir) {
   std::vector<std::string> names;
@@ -220,6 +251,36 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 // --- the checks --------------------------------------------------------------
+
+// What a file is and holds; compared before and after a run.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string bytes;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat status {};
+  Require(lstat(path.c_str(), &status) == 0, "cannot examine " + path);
+  return {status.st_dev, status.st_ino, ReadWholeFile(path)};
+}
+
+// The files the run reads, by their names on disk: INTERRUP.1ST and INTERRUP.A to Z in any case.
+bool IsListFile(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  return upper == kIntroductionFile ||
+         (upper.size() == kDataFilePrefix.size() + 1 && BeginsWith(upper, kDataFilePrefix) &&
+          upper.back() >= 'A' && upper.back() <= kLastLetter);
+}
+
+std::vector<std::pair<std::string, FileState>> ListFileStates() {
+  std::vector<std::pair<std::string, FileState>> states;
+  for (const std::string& entry : EntriesOf(place.run)) {
+    if (IsListFile(entry)) states.emplace_back(entry, StateOf(place.run + "/" + entry));
+  }
+  return states;
+}
 
 bool IsReportLine(std::string_view line) {
   // CR LF, message, the module text, XXXX:XXXX, CR LF.
@@ -295,10 +356,16 @@ void CheckCompleteRun(const std::vector<std::string>& entries, const std::set<st
   }
 }
 
-void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_before) {
+void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_before,
+              const std::vector<std::pair<std::string, FileState>>& list_files_before,
+              const FileState& outside_before) {
   Require(status == 0 || status == 255, "exit status " + std::to_string(status));
-  Require(EntriesOf(place.base) == std::vector<std::string>{"run", "screen"},
+  Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "run", "screen"},
           "an entry beside the run directory");
+  Require(StateOf(place.outside) == outside_before, "the file outside the run directory changed");
+  for (const auto& [name, state] : list_files_before) {
+    Require(StateOf(place.run + "/" + name) == state, "a list file changed: " + name);
+  }
   for (int number = textfile::kFirstFileNumber; number <= textfile::kLastFileNumber; ++number) {
     Require(!textfile::IsOpen(number), "file number " + std::to_string(number) + " left open");
   }
@@ -340,6 +407,7 @@ void RemovePlace() {
   }
   rmdir(place.run.c_str());
   unlink(place.screen.c_str());
+  unlink(place.outside.c_str());
   if (DIR* listing = opendir(place.base.c_str())) {
     while (const dirent* entry = readdir(listing)) {
       const std::string name = entry->d_name;
@@ -360,8 +428,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   place.base = pattern;
   place.run = place.base + "/run";
   place.screen = place.base + "/screen";
+  place.outside = place.base + "/outside";
   Require(mkdir(place.run.c_str(), 0755) == 0, "mkdir failed");
   WriteWholeFile(place.screen, "");
+  WriteWholeFile(place.outside, kOutsideBytes);
   place.home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(place.home >= 0, "cannot open the current directory");
   std::atexit(RemovePlace);
@@ -371,10 +441,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::set<std::string> inputs;
+  std::string previous;
   for (const InputFile& file : SplitInput(input)) {
-    WriteWholeFile(place.run + "/" + file.name, file.bytes);
+    MakeInputFile(file, previous);
     inputs.insert(file.name);
+    previous = file.name;
   }
+  const auto list_files_before = ListFileStates();
+  const FileState outside_before = StateOf(place.outside);
 
   const int descriptors_before = OpenDescriptorCount();
   std::fflush(stdout);
@@ -391,7 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dup2(saved_stdout, STDOUT_FILENO);
   close(saved_stdout);
 
-  CheckRun(status, inputs, descriptors_before);
+  CheckRun(status, inputs, descriptors_before, list_files_before, outside_before);
   EmptyRunDirectory();
   return 0;
 }

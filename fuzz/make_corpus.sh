@@ -73,4 +73,8 @@ count=$((count + 1))
 printf 'Heading Release 4 Last\r\n\n%%%%interrup.a\n--------C-00----\r\nINT 00\r\n--------D-2f----\r\nINT 2f\r\n--------D-2F----\r\nINT 2F\r\n--------D-00----\r\nINT 00 back\r\n--------!-------\r\n\n%%%%INTERRUP.C\n--------D-21----\r\nINT 21\r\n--------!-------\r\n' >"$out/seed-names"
 count=$((count + 1))
 
+# Outputs that are second names of a list file and of a file outside the run directory.
+printf 'Heading Release 6 Last\r\n\n%%%%\n--------C-00----\r\nINT 00\r\n--------!-------\r\n\n%%%%=CREDIT\n\n%%%%@INTER\n\n%%%%@IN00\n' >"$out/seed-links"
+count=$((count + 1))
+
 echo "make_corpus.sh: $count seeds in $out"

@@ -1,18 +1,12 @@
 // tests/console_test.cc - console lines and clearing the screen, on a terminal and redirected.
 #include "textfile/console.h"
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
-
-#include <cstdio>
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/terminal_child.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -39,34 +33,14 @@ TEST(Console, RedirectedOutputGetsTheLinesAndNoClearing) {
 
 // Everything a child shows on a pseudo-terminal whose output is not post-processed.
 std::string ShownOnTerminal(void (*show)()) {
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "openpty failed";
-  termios modes{};
-  tcgetattr(slave, &modes);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  tcsetattr(slave, TCSANOW, &modes);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(master);
-    if (login_tty(slave) != 0) _exit(120);
+  test_support::TerminalChild child(true, [show] {
     show();
-    _exit(0);
-  }
-  close(slave);
-  if (child < 0) return "fork failed";
+    return 0;
+  });
+  if (child.pid < 0) return "no terminal child";
   std::string shown;
-  for (;;) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 10'000) <= 0) break;
-    char buffer[256];
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // the child has closed the terminal
-    shown.append(buffer, static_cast<std::size_t>(got));
-  }
-  waitpid(child, nullptr, 0);
-  close(master);
+  test_support::ReadTerminal(child, shown, std::chrono::seconds(10));
+  test_support::ExitStatusWithin(child, std::chrono::seconds(10));
   return shown;
 }
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using CreditsPassInDirectory = test_support::InTempDirectory;
+
 namespace fs = std::filesystem;
 using test_support::Visible;
 
@@ -32,12 +34,7 @@ CreditsResult RunCreditsPass(const std::string& introduction) {
   CreditsResult result;
   {
     test_support::CurrentDirectory here(dir.path());
-    try {
-      convert::CreditsPass(result.values);
-    } catch (const textfile::FatalStop& stop) {
-      textfile::CloseAllAfterFatal();  // later tests need every slot free
-      ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-    }
+    test_support::ExpectNoFatal([&] { convert::CreditsPass(result.values); });
     textfile::CloseAll();
   }
   result.pages = test_support::ReadTree(dir.path());
@@ -139,22 +136,15 @@ TEST(CreditsPass, EmptyIntroductionFileStopsBeforeAnyPage) {
   }
 }
 
-TEST(CreditsPass, ClosesWhatTheEarlierPhaseLeftOpenAndItsOwnFiles) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "INTERRUP.1ST", "Heading\r\n" + kMarker + "\r\ncopied\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(CreditsPassInDirectory, ClosesWhatTheEarlierPhaseLeftOpenAndItsOwnFiles) {
+  test_support::WriteFile(dir() / "INTERRUP.1ST", "Heading\r\n" + kMarker + "\r\ncopied\r\n");
   textfile::CreateForWriting(1, "in00");
   textfile::CreateForWriting(2, "in01");
   convert::RunValues values;
-  try {
-    convert::CreditsPass(values);
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();
-    FAIL() << "fatal stop, code " << static_cast<int>(stop.code());
-  }
+  ASSERT_TRUE(test_support::ExpectNoFatal([&] { convert::CreditsPass(values); }));
   EXPECT_FALSE(textfile::IsOpen(1));
   EXPECT_FALSE(textfile::IsOpen(2));
-  EXPECT_EQ("copied\r\n", test_support::ReadFile(dir.path() / "OVCRED1"));
+  EXPECT_EQ("copied\r\n", test_support::ReadFile(dir() / "OVCRED1"));
 }
 
 TEST(CreditsPass, ShowsOnePageLetterPerPageStarted) {
@@ -201,6 +191,20 @@ TEST(CreditsPass, PageLettersRunPastZAndTurnToDigitsAfterCode255) {
     EXPECT_EQ(line, lines[static_cast<std::size_t>(page - 1)]) << "page " << page;
   }
   EXPECT_EQ(std::string(6144, 'x') + "\r\n", test_support::ReadFile(dir.path() / "OVCRED27"));
+}
+
+// Page 100000 would shape to OVCRED10.000, the name page 10000 was created under.
+TEST(CreditsPass, APageWhoseShapedNameWasCreatedAlreadyIsTooManyFiles) {
+  const std::pair<std::int64_t, const char*> names[] = {
+      {1, "ovcred1"}, {99, "ovcred99"}, {10000, "ovcred10000"}, {99999, "ovcred99999"}};
+  for (const auto& [page, name] : names) EXPECT_EQ(name, convert::PageFileName(page)) << page;
+  for (std::int64_t page : {100000, 100001, 123456, 1000000}) {
+    SCOPED_TRACE(page);
+    const auto stop = test_support::FatalStopOf([page] { convert::PageFileName(page); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(textfile::ErrorCode::kTooManyFiles, stop->code());
+    EXPECT_EQ(textfile::operation::kCreateForWriting, stop->where().operation);
+  }
 }
 
 }  // namespace

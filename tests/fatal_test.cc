@@ -2,12 +2,7 @@
 #include "textfile/fatal.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/terminal_child.h"
 #include "tests/support/test_support.h"
 #include "textfile/text_file.h"
 
@@ -27,6 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::ExitStatusWithin;
+using test_support::kStillRunning;
+using test_support::ReadTerminal;
+using test_support::TerminalChild;
 using test_support::Visible;
 using textfile::ErrorCode;
 
@@ -86,7 +86,7 @@ TEST(Fatal, EachCodeHasItsMessage) {
 TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
-    textfile::SetPhase(textfile::phase::kBatchFile);
+    textfile::SetContext(0x0600);
     try {
       textfile::CreateForWriting(1, "interrup.bat");
       textfile::WriteText(1, "ngc in00");  // not yet flushed
@@ -103,82 +103,6 @@ TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
       << Visible(child.standard_output);
   const std::map<std::string, std::string> expected = {{"INTERRUP.BAT", "ngc in00"}, {"EMPTY", ""}};
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
-}
-
-// A child on a pseudo-terminal: standard input, output and error are its slave side.
-// Output post-processing is turned off so that the bytes read are the bytes written;
-// `echo` says whether the terminal shows what is typed, as it does by default.
-struct TerminalChild {
-  TerminalChild(bool echo, const std::function<int()>& body);
-  ~TerminalChild();
-  TerminalChild(const TerminalChild&) = delete;
-  TerminalChild& operator=(const TerminalChild&) = delete;
-
-  pid_t pid = -1;
-  int master = -1;
-  bool reaped = false;
-  int status = -1;  // once reaped
-};
-
-TerminalChild::TerminalChild(bool echo, const std::function<int()>& body) {
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
-  // Set before the fork, so that nothing typed can meet the terminal's defaults.
-  termios modes{};
-  tcgetattr(slave, &modes);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  if (!echo) modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  tcsetattr(slave, TCSANOW, &modes);
-  std::fflush(nullptr);
-  pid = fork();
-  if (pid == 0) {
-    close(master);
-    if (login_tty(slave) != 0) _exit(120);
-    _exit(body());
-  }
-  close(slave);
-}
-
-TerminalChild::~TerminalChild() {
-  if (pid > 0 && !reaped) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  if (master >= 0) close(master);
-}
-
-// Appends what the child shows within `wait`, stopping early once `output` ends with `until`.
-void ReadTerminal(const TerminalChild& child, std::string& output, std::chrono::milliseconds wait,
-                  std::string_view until = {}) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (until.empty() || !output.ends_with(until)) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd ready{child.master, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
-    char buffer[256];
-    const ssize_t got = read(child.master, buffer, sizeof buffer);
-    if (got <= 0) return;  // the child has closed the terminal
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-constexpr int kStillRunning = -2;
-
-int ExitStatusWithin(TerminalChild& child, std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    int status = 0;
-    if (child.reaped) return child.status;
-    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-      child.reaped = true;
-      child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return child.status;
-    }
-    if (std::chrono::steady_clock::now() > deadline) return kStillRunning;
-    std::this_thread::sleep_for(10ms);
-  }
 }
 
 // Presses a key, again if a slow child was not yet listening, until it exits.
@@ -199,13 +123,9 @@ int PressKeyUntilExit(TerminalChild& child, std::string& output) {
 // The failure of the interrupt list pass opening its first data file in an empty directory.
 int ReportMissingDataFile(const fs::path& dir) {
   if (chdir(dir.c_str()) != 0) return 1;
-  textfile::SetPhase(textfile::phase::kInterruptList);
-  try {
-    textfile::OpenForReading(1, "INTERRUP.A");
-  } catch (const textfile::FatalStop& stop) {
-    return textfile::ReportFatal(stop);
-  }
-  return 2;
+  textfile::SetContext(0x0200);
+  const int status = test_support::ReportedStatusOf([] { textfile::OpenForReading(1, "INTERRUP.A"); });
+  return status == 0 ? 2 : status;
 }
 
 TEST(Fatal, OnATerminalTheRunEndsOnlyAfterAKey) {

@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "convert/run.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/platform.h"
 #include "textfile/text_file.h"
 
@@ -39,11 +41,11 @@ using test_support::Lines;
 using test_support::Merged;
 using test_support::Report;
 
-const std::string kHeading = "Interrupt List Release 61  Last change 16jul00";
-const std::string kIntroduction = Lines({kHeading});
-const std::string kFirstHeader = "--------C-00----";
-const std::string kEndHeader = "--------!-------";
-std::string Header(const std::string& number) { return "--------D-" + number + "----"; }
+using test_support::Header;
+using test_support::kEndHeader;
+using test_support::kFirstHeader;
+using test_support::kHeading;
+using test_support::kIntroduction;
 
 // Two sections, in00 and in01, and what the pass writes for them.
 const Files kTwoSectionList = {
@@ -59,8 +61,7 @@ const std::string kCredit = test_support::CreditScreenBytes("Interrupt List ", "
 const std::string kCreditsMenu = Lines({"!short Orens Credit List - Part 1 ", "!file:ovcred1.ngo"});
 const std::string kLinkControl =
     test_support::LinkControlBytes("Interrupt List ", "Release 61", "Last change 16jul00");
-const std::string kFixedBatchLines =
-    Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
+using test_support::kFixedBatchLines;
 
 void ExpectTree(const Files& expected, const fs::path& dir) {
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir)));
@@ -329,14 +330,10 @@ TEST(FaultInjection, DataFileRemovedAfterItsPresenceTestIsNotFound) {
     test_support::WriteFile(dir.path() / on_disk, Lines({Header("01"), "INT 01", kEndHeader}));
     ASSERT_TRUE(textfile::IsPresent("INTERRUP.B"));
     fs::remove(dir.path() / on_disk);
-    try {
-      textfile::OpenForReading(1, "INTERRUP.B");
-      ADD_FAILURE() << "the open succeeded";
-    } catch (const textfile::FatalStop& stop) {
-      EXPECT_EQ(textfile::ErrorCode::kFileNotFound, stop.code());
-      EXPECT_EQ(textfile::operation::kOpenForReading, stop.where().operation);
-    }
-    textfile::CloseAllAfterFatal();
+    const auto stop = test_support::FatalStopOf([] { textfile::OpenForReading(1, "INTERRUP.B"); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(textfile::ErrorCode::kFileNotFound, stop->code());
+    EXPECT_EQ(textfile::operation::kOpenForReading, stop->where().operation);
   }
 }
 

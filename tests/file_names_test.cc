@@ -13,6 +13,8 @@
 
 namespace {
 
+using FileNameInDirectory = test_support::InTempDirectory;
+
 using namespace std::string_literals;
 using test_support::FatalCodeOf;
 using textfile::ErrorCode;
@@ -33,7 +35,6 @@ TEST(FileName, UpperCasesAndShapesEightDotThree) {
       {"ovcred1000", "OVCRED10.00"},
       {"abcdefghijkl", "ABCDEFGH.IJK"},
       {"interrup.1stx", "INTERRUP.1ST"},
-      {"a b", "A B"},
       {"`{}~\x7F", "`{}~\x7F"},
       {"\x81\xE1z\xFF", "\x81\xE1Z\xFF"},
   };
@@ -46,6 +47,8 @@ TEST(FileName, UpperCasesAndShapesEightDotThree) {
 TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
   const std::string refused[] = {
       "\"", "+", ",", ":", ";", "<", "=", ">", "[", "]", "|", "/", "\\", "\0"s, "\x01", "\t", "\x1F",
+      // What a batch file or a DOS directory would read as something else.
+      "&", "%", "^", "*", "?", " ",
   };
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
@@ -56,16 +59,20 @@ TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
     EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::OpenForReading(1, name); }));
     EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::CreateForWriting(1, name); }));
   }
+  // DOS drops a trailing period: "in1." would be the file of "in1".
+  for (const std::string name : {"in1.", "in..", "interrup.", "in12345678."}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::IsPresent(name); }));
+    EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([&] { textfile::CreateForWriting(1, name); }));
+  }
   // A name that leaves the current directory is refused before anything is made.
   EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([] { textfile::CreateForWriting(1, "../escape"); }));
   EXPECT_TRUE(test_support::ReadTree(dir.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "ESCAPE"));
 }
 
-TEST(FileName, AnEntryInAnotherCaseIsFoundAndOpened) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "interrup.a", "from the lower-case file\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(FileNameInDirectory, AnEntryInAnotherCaseIsFoundAndOpened) {
+  test_support::WriteFile(dir() / "interrup.a", "from the lower-case file\r\n");
   EXPECT_TRUE(textfile::IsPresent("INTERRUP.A"));
   textfile::OpenForReading(1, "INTERRUP.A");
   std::string line;
@@ -74,44 +81,35 @@ TEST(FileName, AnEntryInAnotherCaseIsFoundAndOpened) {
   EXPECT_EQ("from the lower-case file", line);
 }
 
-TEST(FileName, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "In00", "old and longer contents\r\n");
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "in00");
-    textfile::WriteLine(1, "new");
-    textfile::CloseAll();
-  }
+TEST_F(FileNameInDirectory, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
+  test_support::WriteFile(dir() / "In00", "old and longer contents\r\n");
+  textfile::CreateForWriting(1, "in00");
+  textfile::WriteLine(1, "new");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"In00", "new\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
-TEST(FileName, TheEntryOfExactlyTheShapedNameComesFirst) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "in00", "lower\r\n");
-  test_support::WriteFile(dir.path() / "IN00", "upper\r\n");
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "In00");
-    textfile::WriteLine(1, "new");
-    textfile::CloseAll();
-  }
+TEST_F(FileNameInDirectory, TheEntryOfExactlyTheShapedNameComesFirst) {
+  test_support::WriteFile(dir() / "in00", "lower\r\n");
+  test_support::WriteFile(dir() / "IN00", "upper\r\n");
+  textfile::CreateForWriting(1, "In00");
+  textfile::WriteLine(1, "new");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"IN00", "new\r\n"}, {"in00", "lower\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
-TEST(FileName, APageNameOfNineCharactersIsCreatedEightDotOne) {
-  test_support::TempDir dir;
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "ovcred100");
-    textfile::WriteLine(1, "page 100");
-    textfile::CloseAll();
-    EXPECT_TRUE(textfile::IsPresent("ovcred100"));
-  }
+TEST_F(FileNameInDirectory, APageNameOfNineCharactersIsCreatedEightDotOne) {
+  textfile::CreateForWriting(1, "ovcred100");
+  textfile::WriteLine(1, "page 100");
+  textfile::CloseAll();
+  EXPECT_TRUE(textfile::IsPresent("ovcred100"));
+
   const std::map<std::string, std::string> expected = {{"OVCRED10.0", "page 100\r\n"}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // After the run the directory must hold exactly the input files, unchanged unless
 // expected/ names them, and the expected files. A second argument names another
 // input directory, so the bundled sample list is checked where it stands.
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -15,33 +14,11 @@
 
 namespace fs = std::filesystem;
 using test_support::ReadTree;
-using test_support::Visible;
 
 namespace {
 
 std::map<std::string, std::string> TreeOrEmpty(const fs::path& dir) {
   return fs::is_directory(dir) ? ReadTree(dir) : std::map<std::string, std::string>{};
-}
-
-// The line holding `offset`, with its line end, made visible.
-std::string LineAround(const std::string& bytes, std::size_t offset) {
-  if (offset >= bytes.size()) return "<end of file>";
-  std::size_t start = bytes.rfind('\n', offset == 0 ? 0 : offset - 1);
-  start = (start == std::string::npos || start >= offset) ? 0 : start + 1;
-  std::size_t end = bytes.find('\n', offset);
-  end = end == std::string::npos ? bytes.size() : end + 1;
-  return Visible(bytes.substr(start, end - start));
-}
-
-bool SameBytes(const std::string& what, const std::string& expected, const std::string& actual) {
-  if (expected == actual) return true;
-  std::size_t offset = 0;
-  while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset]) ++offset;
-  std::cerr << what << ": first difference at offset " << offset << " (expected " << expected.size()
-            << " bytes, got " << actual.size() << ")\n"
-            << "  expected: " << LineAround(expected, offset) << "\n"
-            << "  actual:   " << LineAround(actual, offset) << "\n";
-  return false;
 }
 
 }  // namespace
@@ -66,23 +43,16 @@ int main(int argc, char** argv) {
     std::cerr << "status: expected " << expected_status << ", got " << result.status << "\n";
     ok = false;
   }
-  ok &= SameBytes("stdout", test_support::ReadFile(case_dir / "stdout"), result.standard_output);
-
-  const auto left = ReadTree(work.path());
-  for (const auto& [name, bytes] : wanted) {
-    const auto found = left.find(name);
-    if (found == left.end()) {
-      std::cerr << name << ": missing\n";
-      ok = false;
-    } else {
-      ok &= SameBytes(name, bytes, found->second);
-    }
+  if (const std::string difference =
+          test_support::FirstDifference(test_support::ReadFile(case_dir / "stdout"), result.standard_output);
+      !difference.empty()) {
+    std::cerr << "stdout: " << difference << "\n";
+    ok = false;
   }
-  for (const auto& [name, bytes] : left) {
-    if (wanted.count(name) == 0) {
-      std::cerr << name << ": not expected (" << bytes.size() << " bytes)\n";
-      ok = false;
-    }
+  if (const std::string difference = test_support::FirstDifference(wanted, ReadTree(work.path()));
+      !difference.empty()) {
+    std::cerr << difference;
+    ok = false;
   }
   std::cout << (ok ? "same" : "DIFFERENT") << "\n";
   return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/run.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 #include "textfile/text_file.h"
@@ -25,13 +26,7 @@ std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 std::string RunPhase(const std::function<void()>& phase, const char* file_on_disk) {
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
-  try {
-    phase();
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();  // later tests need every slot free
-    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-    return {};
-  }
+  if (!test_support::ExpectNoFatal(phase)) return {};
   textfile::CloseAll();
   return test_support::ReadFile(dir.path() / file_on_disk);
 }
@@ -124,8 +119,7 @@ TEST(CreditsMenu, WritesTwoLinesPerPage) {
   }
 }
 
-const char kFixedBatchLines[] =
-    "NGC ovcred\r\nNGC inmaster\r\nNGC inASCII\r\nNGC LINES\r\nNGC CREDIT\r\nngml INTER\r\n";
+using test_support::kFixedBatchLines;
 
 TEST(BuildBatchFile, CompilesEverySectionAndPageThenLinks) {
   struct Case {
@@ -275,13 +269,7 @@ TEST(GuideControl, EachPhaseClosesWhatWasLeftOpenAndReplacesItsFile) {
     test_support::WriteFile(dir.path() / c.file_on_disk, std::string(20000, 's'));
     textfile::CreateForWriting(1, "in00");
     textfile::CreateForWriting(2, "in01");
-    try {
-      c.phase();
-    } catch (const textfile::FatalStop& stop) {
-      textfile::CloseAllAfterFatal();
-      ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-      continue;
-    }
+    if (!test_support::ExpectNoFatal(c.phase)) continue;
     textfile::CloseAll();
     const std::string bytes = test_support::ReadFile(dir.path() / c.file_on_disk);
     EXPECT_EQ(c.first_line + "\r\n", bytes.substr(0, c.first_line.size() + 2)) << Visible(bytes.substr(0, 80));

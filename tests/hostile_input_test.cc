@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "convert/run.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
@@ -29,11 +30,11 @@ using test_support::Merged;
 using test_support::Report;
 using namespace std::string_literals;
 
-const std::string kHeading = "Interrupt List Release 61  Last change 16jul00";
-const std::string kIntroduction = Lines({kHeading});
-const std::string kFirstHeader = "--------C-00----";
-const std::string kEndHeader = "--------!-------";
-std::string Header(const std::string& number) { return "--------D-" + number + "----"; }
+using test_support::Header;
+using test_support::kEndHeader;
+using test_support::kFirstHeader;
+using test_support::kHeading;
+using test_support::kIntroduction;
 
 const std::string kBadFileName = Report("Bad file name", "0200:0030");
 const std::string kPastEnd = Report("Input past end of file", "0200:0040");
@@ -58,7 +59,7 @@ Files GuideFiles(const std::vector<MenuSection>& sections, int pages = 1) {
     credits_menu += Lines({"!short Orens Credit List - Part " + std::to_string(page) + " ",
                            "!file:ovcred" + std::to_string(page) + ".ngo"});
   }
-  batch += Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
+  batch += test_support::kFixedBatchLines;
   Files files = {
       {"CREDIT", test_support::CreditScreenBytes("Interrupt List ", "Release 61", "Last change 16jul00")},
       {"OVCRED", credits_menu},
@@ -139,7 +140,15 @@ TEST(HostileInput, InterruptNumbers) {
       refused("a control byte", "\x01"s + "1"),
       refused("a tab", "\t1"),
       refused("a double quote", "\"1"),
-      converted("two periods", "..", "..", "IN..", ".."),
+      refused("two periods", ".."),
+      refused("a trailing period", "1."),
+      refused("a trailing blank", "1 "),
+      refused("an ampersand, a command separator", "&X"),
+      refused("a percent sign, a batch parameter", "%1"),
+      refused("a caret, an escape", "^1"),
+      refused("a wildcard star", "*1"),
+      refused("a wildcard question mark", "?1"),
+      converted("a period first", ".1", ".1", "IN.1", ".1"),
       converted("bytes from 80h up", "\xC4\xFF", "\xC4\xFF", "IN\xC4\xFF", "\xC4\xFF"),
       converted("a lower-case letter", "2f", "2f", "IN2F", "2F"),
       converted("a NUL before the number is dropped", "\0"s + "21", "21", "IN21", "21"),
@@ -162,6 +171,21 @@ TEST(HostileInput, HeadersShorterThanTwelveCharacters) {
                      {"IN", Lines({"!short INT NONE", "!short INT NONE AGAIN"})},
                      {"IN21", Lines({"!short INT 21"})}}),
              true});
+}
+
+// A list with Unix line ends: LF alone never ends a line, so each file is one line.
+TEST(HostileInput, LineFeedsAloneReadAsOneLongLine) {
+  const auto unix_lines = [](const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    return bytes;
+  };
+  ExpectRun({"LF line ends",
+             {{"INTERRUP.1ST", unix_lines({kHeading})},
+              {"INTERRUP.A", unix_lines({kFirstHeader, "INT 00", "Desc: zero", kEndHeader})}},
+             "in00\r\n" + kPastEnd,
+             255,
+             {{"IN00", ""}}});
 }
 
 TEST(HostileInput, VeryLongLines) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "textfile/fatal.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 
@@ -28,14 +29,9 @@ PassResult RunPass(const Files& inputs) {
   test_support::TempDir dir;
   for (const auto& [name, bytes] : inputs) test_support::WriteFile(dir.path() / name, bytes);
   const auto child = test_support::RunInChild(dir.path(), [] {
-    textfile::SetPhase(textfile::phase::kInterruptList);
-    try {
-      convert::RunValues values;
-      convert::InterruptListPass(values);
-      return 0;
-    } catch (const textfile::FatalStop& stop) {
-      return textfile::ReportFatal(stop);
-    }
+    textfile::SetContext(convert::phase::kInterruptList);
+    convert::RunValues values;
+    return test_support::ReportedStatusOf([&] { convert::InterruptListPass(values); });
   });
   PassResult result{child.status, child.standard_output, {}};
   for (const auto& [name, bytes] : test_support::ReadTree(dir.path())) {
@@ -44,11 +40,11 @@ PassResult RunPass(const Files& inputs) {
   return result;
 }
 
-const std::string kFirstHeader = "--------C-00-------------------";
-const std::string kEndHeader = "--------!---Section-----------";
+using test_support::kEndHeader;
+using test_support::kFirstHeader;
 
 // A number shorter than two characters ends its header line.
-std::string Header(const std::string& number) {
+std::string EntryHeader(const std::string& number) {
   return "--------D-" + number + (number.size() < 2 ? "" : "-------------------");
 }
 
@@ -58,7 +54,7 @@ std::string Entries(const std::string& number, int count, int first = 1) {
   for (int i = first; i < first + count; ++i) {
     // The list's very first entry header is the one that ends the preamble.
     const bool first_of_list = number == "00" && i == 1;
-    bytes += Lines({first_of_list ? kFirstHeader : Header(number), "INT " + number + " - ENTRY " + std::to_string(i), "\tbody " + std::to_string(i)});
+    bytes += Lines({first_of_list ? kFirstHeader : EntryHeader(number), "INT " + number + " - ENTRY " + std::to_string(i), "\tbody " + std::to_string(i)});
   }
   return bytes;
 }
@@ -110,22 +106,22 @@ void ExpectConversions(const StreamCase (&cases)[N]) {
 TEST(InterruptListPass, PreambleAndEndRules) {
   const StreamCase cases[] = {
       {"headers before the first C-00 header are dropped",
-       {{"INTERRUP.A", Lines({"intro", Header("21"), "INT 21 - EARLY", "\tearly body", kFirstHeader, "INT 00",
+       {{"INTERRUP.A", Lines({"intro", EntryHeader("21"), "INT 21 - EARLY", "\tearly body", kFirstHeader, "INT 00",
                               kEndHeader})}},
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00"})}}},
       {"a later file's preamble ends at any header",
        {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader})},
-        {"INTERRUP.B", Lines({"second preamble", "more of it", Header("21"), "INT 21", "\tb", kEndHeader})}},
+        {"INTERRUP.B", Lines({"second preamble", "more of it", EntryHeader("21"), "INT 21", "\tb", kEndHeader})}},
        "in00\r\nin21\r\n",
        {{"IN00", Lines({"!short INT 00"})}, {"IN21", Lines({"!short INT 21", "\tb"})}}},
       {"an end header mid-file ends that file",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader, Header("21"), "INT 21 - NEVER READ"})}},
+       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader, EntryHeader("21"), "INT 21 - NEVER READ"})}},
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00"})}}},
       {"a gap in the letters ends the pass",
        {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader})},
-        {"INTERRUP.C", Lines({Header("21"), "INT 21", kEndHeader})}},
+        {"INTERRUP.C", Lines({EntryHeader("21"), "INT 21", kEndHeader})}},
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00"})}}},
       {"a next file that continues the number goes on in the open section",
@@ -139,7 +135,7 @@ TEST(InterruptListPass, PreambleAndEndRules) {
        {{"IN00", Lines({"!short Note: INT 00 - TITLE", "^BNote:^B body"})}}},
       {"lower-case data file names are found",
        {{"interrup.a", Lines({kFirstHeader, "INT 00", kEndHeader})},
-        {"Interrup.b", Lines({Header("01"), "INT 01", kEndHeader})}},
+        {"Interrup.b", Lines({EntryHeader("01"), "INT 01", kEndHeader})}},
        "in00\r\nin01\r\n",
        {{"IN00", Lines({"!short INT 00"})}, {"IN01", Lines({"!short INT 01"})}}},
   };
@@ -149,7 +145,7 @@ TEST(InterruptListPass, PreambleAndEndRules) {
 TEST(InterruptListPass, EveryLetterFromAToZ) {
   Files inputs = {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader})}};
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
-    inputs[std::string("INTERRUP.") + letter] = Lines({Header("01"), std::string("INT 01 - ") + letter, kEndHeader});
+    inputs[std::string("INTERRUP.") + letter] = Lines({EntryHeader("01"), std::string("INT 01 - ") + letter, kEndHeader});
   }
   const PassResult result = RunPass(inputs);
   EXPECT_EQ(0, result.status);
@@ -204,7 +200,7 @@ TEST(InterruptListPass, PartMarkersCountTowardsTheContinuation) {
   // 199 entries, then one whose body splits into three parts: 202 short lines.
   const std::string long_line(8000, 'x');
   const std::string list = Entries("00", 199) +
-                           Lines({Header("00"), "INT 00 - LONG", long_line, long_line, long_line}) +
+                           Lines({EntryHeader("00"), "INT 00 - LONG", long_line, long_line, long_line}) +
                            Entries("00", 1, 200) + Lines({kEndHeader});
   const PassResult result = RunPass({{"INTERRUP.A", list}});
   EXPECT_EQ(0, result.status);
@@ -262,7 +258,7 @@ TEST(InterruptListPass, DataFileEndingWithoutEndHeaderIsFatal) {
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00", "\tfirst"})}}},
       {"the last line is a header with another number",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", Header("01")})}},
+       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", EntryHeader("01")})}},
        "in00\r\nin01\r\n",
        {{"IN00", Lines({"!short INT 00"})}, {"IN01", ""}}},
       {"the last line is a title line",
@@ -270,7 +266,7 @@ TEST(InterruptListPass, DataFileEndingWithoutEndHeaderIsFatal) {
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00 - LAST"})}}},
       {"no C-00 header in the first file",
-       {{"INTERRUP.A", Lines({"preamble", Header("21"), "INT 21"})}},
+       {{"INTERRUP.A", Lines({"preamble", EntryHeader("21"), "INT 21"})}},
        "",
        {}},
       {"a later file without any header",

@@ -15,7 +15,9 @@ namespace {
 using namespace std::string_literals;
 using test_support::FatalCodeOf;
 using textfile::ErrorCode;
-using textfile::kToTheEnd;
+
+// The longest text is this long: as a count, it reaches past the end of any text.
+constexpr std::int64_t kPastAnyEnd = 32767;
 
 TEST(Strings, LeftAndMiddlePartEdges) {
   struct Case {
@@ -29,12 +31,12 @@ TEST(Strings, LeftAndMiddlePartEdges) {
       {"left exactly the length", [] { return textfile::LeftPart("abc", 3); }, "abc"},
       {"left beyond the length", [] { return textfile::LeftPart("abc", 12); }, "abc"},
       {"left of empty", [] { return textfile::LeftPart("", 5); }, ""},
-      {"middle to the end", [] { return textfile::MiddlePart("abc", 2, kToTheEnd); }, "bc"},
-      {"middle from 1", [] { return textfile::MiddlePart("abc", 1, kToTheEnd); }, "abc"},
+      {"middle to the end", [] { return textfile::MiddlePart("abc", 2, kPastAnyEnd); }, "bc"},
+      {"middle from 1", [] { return textfile::MiddlePart("abc", 1, kPastAnyEnd); }, "abc"},
       {"middle one byte", [] { return textfile::MiddlePart("abc", 2, 1); }, "b"},
       {"middle count 0", [] { return textfile::MiddlePart("abc", 2, 0); }, ""},
       {"middle from the last", [] { return textfile::MiddlePart("abc", 3, 5); }, "c"},
-      {"middle beyond the length", [] { return textfile::MiddlePart("abc", 4, kToTheEnd); }, ""},
+      {"middle beyond the length", [] { return textfile::MiddlePart("abc", 4, kPastAnyEnd); }, ""},
       {"middle far beyond", [] { return textfile::MiddlePart("abc", 40000, 1); }, ""},
       {"middle keeps NUL and high bytes", [] { return textfile::MiddlePart("a\0\xFFz"s, 2, 2); }, "\0\xFF"s},
   };
@@ -51,7 +53,7 @@ TEST(Strings, InvalidArgumentsAreIllegalFunctionCall) {
   };
   const Case cases[] = {
       {"left with a negative count", [] { textfile::LeftPart("abc", -1); }},
-      {"middle from 0", [] { textfile::MiddlePart("abc", 0, kToTheEnd); }},
+      {"middle from 0", [] { textfile::MiddlePart("abc", 0, kPastAnyEnd); }},
       {"middle from -1", [] { textfile::MiddlePart("abc", -1, 1); }},
       {"middle with a negative count", [] { textfile::MiddlePart("abc", 2, -1); }},
       {"middle beyond the end with a negative count", [] { textfile::MiddlePart("abc", 9, -1); }},
@@ -82,29 +84,13 @@ TEST(Strings, FindGivesTheFirstPositionOrZero) {
   }
 }
 
-TEST(Strings, NumericValueOfTheNumberAtTheStart) {
-  const std::pair<std::string, double> cases[] = {
-      {"", 0.0},    {" 3", 3.0},         {"\t\n 12 pages", 12.0},
-      {"abc", 0.0}, {"-3", -3.0},        {"2.5", 2.5},
-      {"007", 7.0}, {"\r3", 0.0},        {"  ", 0.0},
-      {"-", 0.0},   {"12287x", 12287.0},
-  };
-  for (const auto& [text, value] : cases) {
-    EXPECT_EQ(value, textfile::NumericValue(text)) << test_support::Visible(text);
-  }
-}
-
-TEST(Strings, CharacterCaseTrimAndPrefix) {
+TEST(Strings, CharacterCaseAndPrefix) {
   EXPECT_EQ("\0"s, textfile::CharacterOfCode(0));
   EXPECT_EQ("A", textfile::CharacterOfCode(65));
   EXPECT_EQ("\xFF", textfile::CharacterOfCode(255));
 
   EXPECT_EQ("AZZ@[`{\x81\xE1", textfile::UpperCase("aZz@[`{\x81\xE1"));
   EXPECT_EQ("", textfile::UpperCase(""));
-
-  EXPECT_EQ("\tab ", textfile::LeftTrim("  \tab "));
-  EXPECT_EQ("", textfile::LeftTrim("   "));
-  EXPECT_EQ("x  y", textfile::LeftTrim("x  y"));
 
   EXPECT_TRUE(textfile::BeginsWith("--------C-00", "--------C-"));
   EXPECT_TRUE(textfile::BeginsWith("abc", ""));

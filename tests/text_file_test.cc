@@ -15,9 +15,12 @@
 
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
+#include "textfile/file_names.h"
 #include "textfile/platform.h"
 
 namespace {
+
+using TextFileInDirectory = test_support::InTempDirectory;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -51,7 +54,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, Reader reader) {
   test_support::WriteFile(dir.path() / "INPUT", bytes);
   test_support::CurrentDirectory here(dir.path());
   std::vector<std::string> lines;
-  try {
+  const bool read_to_the_end = test_support::ExpectNoFatal([&] {
     textfile::OpenForReading(1, "input");
     std::string line;
     while (!textfile::AtEndOfFile(1)) {
@@ -63,11 +66,8 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, Reader reader) {
       }
     }
     EXPECT_TRUE(textfile::AtEndOfFile(1));
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();
-    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-    return lines;
-  }
+  });
+  if (!read_to_the_end) return lines;
   EXPECT_EQ(ErrorCode::kInputPastEndOfFile, FatalCodeOf([] {
               std::string line;
               textfile::ReadLine(1, line);
@@ -130,7 +130,9 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
        {x510}},
       {"line over three buffers", std::string(1300, 'y') + "\r\nz", {std::string(1300, 'y'), "z"}},
       {"line of 40000 bytes", std::string(40000, 'w') + "\r\n", {std::string(40000, 'w')}},
-      {"the last sixteen bytes hold an earlier line end", "a\r\nbbbbbbbbbbbb\r\nc", {"a", "bbbbbbbbbbbb", "c"}},
+      {"the last sixteen bytes hold an earlier line end",
+       "a\r\nbbbbbbbbbbbb\r\nc",
+       {"a", "bbbbbbbbbbbb", "c"}},
       {"line ends at the buffer's last byte", x510 + "\r\nb\r\n", {x510, "b"}},
       {"one byte after the line in the buffer",
        std::string(509, 'x') + "\r\nb\r\n",
@@ -147,6 +149,32 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
       SCOPED_TRACE(std::string(c.name) + (reader == Reader::kBuffered ? ", buffered" : ""));
       const std::vector<std::string> lines = ReadAllLines(c.bytes, reader);
       EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+    }
+  }
+}
+
+// The line scan tests sixteen bytes at a time (eight without SSE2), and the last
+// few of a buffer in one step that overlaps bytes already scanned: a byte with a
+// rule is found at every place in the first two steps and in that last one, also
+// behind a tab, which the eight-byte scan stops at and passes.
+TEST(LineReader, FindsCrNulAndCtrlZAtEveryOffsetOfTheScannedWords) {
+  const std::string tail(12, 'y');
+  for (const Reader reader : {Reader::kCopying, Reader::kBuffered}) {
+    for (const std::string& before_rule : {""s, "\t"s}) {
+      for (std::size_t offset = 0; offset < 33; ++offset) {
+        const std::string head = before_rule + std::string(offset, 'x');
+        SCOPED_TRACE("offset " + std::to_string(head.size()) +
+                     (reader == Reader::kBuffered ? ", buffered" : ""));
+        const std::pair<std::string, std::vector<std::string>> cases[] = {
+            {head + "\r" + tail + "\r\n", {head, tail}},
+            {head + "\0"s + tail + "\r\n", {head + tail}},
+            {head + "\x1A" + tail + "\r\n", head.empty() ? std::vector<std::string>{} : std::vector{head}},
+        };
+        for (const auto& [bytes, expected] : cases) {
+          const std::vector<std::string> lines = ReadAllLines(bytes, reader);
+          EXPECT_EQ(expected, lines) << Visible(bytes) << " read as " << VisibleLines(lines);
+        }
+      }
     }
   }
 }
@@ -171,14 +199,11 @@ TEST(LineReader, ReadingAnEmptyFileIsInputPastEndOfFile) {
 std::string WrittenBytes(const std::function<void()>& writes) {
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
-  try {
+  test_support::ExpectNoFatal([&] {
     textfile::CreateForWriting(1, "out");
     writes();
     textfile::Close(1);
-  } catch (const textfile::FatalStop& stop) {
-    textfile::CloseAllAfterFatal();
-    ADD_FAILURE() << "fatal stop, code " << static_cast<int>(stop.code());
-  }
+  });
   const auto files = test_support::ReadTree(dir.path());
   EXPECT_EQ(1u, files.size());
   return files.count("OUT") == 1 ? files.at("OUT") : std::string();
@@ -253,59 +278,53 @@ TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
   }
 }
 
-TEST(Writer, ReplacesALongerFileAtTheFirstFlush) {
-  test_support::TempDir dir;
+TEST_F(TextFileInDirectory, ReplacesALongerFileAtTheFirstFlush) {
   const std::string old_contents(2000, 'o');
-  test_support::WriteFile(dir.path() / "IN00", old_contents);
-  test_support::WriteFile(dir.path() / "IN01", old_contents);
-  test_support::WriteFile(dir.path() / "IN02", old_contents);
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "in00");
-    textfile::WriteLine(1, "short");
-    // Nothing has been flushed yet: the old bytes are still there.
-    EXPECT_EQ(old_contents, test_support::ReadFile(dir.path() / "IN00"));
-    textfile::Close(1);
+  test_support::WriteFile(dir() / "IN00", old_contents);
+  test_support::WriteFile(dir() / "IN01", old_contents);
+  test_support::WriteFile(dir() / "IN02", old_contents);
+  textfile::CreateForWriting(1, "in00");
+  textfile::WriteLine(1, "short");
+  // Nothing has been flushed yet: the old bytes are still there.
+  EXPECT_EQ(old_contents, test_support::ReadFile(dir() / "IN00"));
+  textfile::Close(1);
 
-    textfile::CreateForWriting(1, "in01");
-    textfile::WriteText(1, std::string(513, 'n'));
-    EXPECT_EQ(std::string(512, 'n'), test_support::ReadFile(dir.path() / "IN01"));
-    textfile::Close(1);
+  textfile::CreateForWriting(1, "in01");
+  textfile::WriteText(1, std::string(513, 'n'));
+  EXPECT_EQ(std::string(512, 'n'), test_support::ReadFile(dir() / "IN01"));
+  textfile::Close(1);
 
-    textfile::CreateForWriting(1, "in02");
-    textfile::Close(1);
-  }
+  textfile::CreateForWriting(1, "in02");
+  textfile::Close(1);
+
   const std::map<std::string, std::string> expected = {
       {"IN00", "short\r\n"}, {"IN01", std::string(513, 'n')}, {"IN02", ""}};
-  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir())));
 }
 
 // Replacing gives the name a new file: another name of the old file keeps it, and
 // a link swapped in before the first flush is removed, never written through.
-TEST(Writer, ReplacingGivesTheNameANewFile) {
-  test_support::TempDir dir;
+TEST_F(TextFileInDirectory, ReplacingGivesTheNameANewFile) {
   const std::string old_contents = "old\r\n";
-  test_support::WriteFile(dir.path() / "OUT", old_contents);
-  fs::create_hard_link(dir.path() / "OUT", dir.path() / "OTHER");
-  test_support::WriteFile(dir.path() / "SWAPPED", old_contents);
-  test_support::WriteFile(dir.path() / "TARGET", "precious\r\n");
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "out");
-    textfile::WriteLine(1, "new");
-    EXPECT_EQ(old_contents, test_support::ReadFile(dir.path() / "OUT"));
-    textfile::Close(1);
+  test_support::WriteFile(dir() / "OUT", old_contents);
+  fs::create_hard_link(dir() / "OUT", dir() / "OTHER");
+  test_support::WriteFile(dir() / "SWAPPED", old_contents);
+  test_support::WriteFile(dir() / "TARGET", "precious\r\n");
+  textfile::CreateForWriting(1, "out");
+  textfile::WriteLine(1, "new");
+  EXPECT_EQ(old_contents, test_support::ReadFile(dir() / "OUT"));
+  textfile::Close(1);
 
-    textfile::CreateForWriting(2, "swapped");
-    fs::remove(dir.path() / "SWAPPED");
-    fs::create_symlink("TARGET", dir.path() / "SWAPPED");
-    textfile::WriteLine(2, "new");
-    textfile::Close(2);
-  }
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "SWAPPED"));
+  textfile::CreateForWriting(2, "swapped");
+  fs::remove(dir() / "SWAPPED");
+  fs::create_symlink("TARGET", dir() / "SWAPPED");
+  textfile::WriteLine(2, "new");
+  textfile::Close(2);
+
+  EXPECT_FALSE(fs::is_symlink(dir() / "SWAPPED"));
   const std::map<std::string, std::string> expected = {
       {"OUT", "new\r\n"}, {"OTHER", old_contents}, {"SWAPPED", "new\r\n"}, {"TARGET", "precious\r\n"}};
-  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir.path())));
+  EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir())));
 }
 
 std::size_t OpenHandleCount() {
@@ -360,15 +379,12 @@ TEST(Writer, ExclusiveCreateRefusesAnyEntryOfThatName) {
   EXPECT_EQ("precious\r\n", test_support::ReadFile(dir.path() / "FILE"));
 }
 
-TEST(Writer, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
-  test_support::TempDir dir;
-  {
-    test_support::CurrentDirectory here(dir.path());
-    textfile::CreateForWriting(1, "inASCII");
-    textfile::CloseAll();
-  }
+TEST_F(TextFileInDirectory, CreateAndCloseLeavesAnEmptyFileUnderTheUpperCaseName) {
+  textfile::CreateForWriting(1, "inASCII");
+  textfile::CloseAll();
+
   const std::map<std::string, std::string> expected = {{"INASCII", ""}};
-  EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
+  EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
 TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
@@ -399,17 +415,15 @@ TEST(Writer, DiskFullReportsAndKeepsTheBytesThatReachedTheFile) {
       limit.rlim_cur = c.limit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
       textfile::platform::IgnoreSignalsThatEndTheRun();
-      textfile::SetPhase(textfile::phase::kCredits);
-      try {
+      textfile::SetContext(0x0300);
+      const int status = test_support::ReportedStatusOf([&] {
         textfile::CreateForWriting(1, "credit");
         textfile::WriteLine(1, "pending");  // still in its buffer: the report's close flushes it
         textfile::CreateForWriting(2, "ovcred1");
         for (const std::string& line : lines) textfile::WriteLine(2, line);
         textfile::CloseAll();
-      } catch (const textfile::FatalStop& stop) {
-        return textfile::ReportFatal(stop);
-      }
-      return 2;
+      });
+      return status == 0 ? 2 : status;
     });
     EXPECT_EQ(255, child.status);
     EXPECT_EQ("\r\nDisk full in module CONVERT  at address 0300:0060\r\n", child.standard_output);
@@ -476,6 +490,22 @@ TEST(TextFile, OpenForReadingNeedsAnExistingFile) {
   }
 }
 
+// A data file that passed its presence test and is then swapped for a fifo: the
+// open must be refused at once, not wait for a writer that never comes.
+TEST(TextFile, AFifoSwappedInAfterThePresenceTestIsRefusedWithoutWaiting) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "INTERRUP.B", "--------!---\r\n");
+  const auto child = test_support::RunInChild(dir.path(), [] {
+    alarm(10);  // a hang ends the child by a signal: status -1
+    if (!textfile::IsPresent("INTERRUP.B")) return 1;
+    fs::remove("INTERRUP.B");
+    if (mkfifo("INTERRUP.B", 0666) != 0) return 2;
+    const ErrorCode code = FatalCodeOf([] { textfile::OpenForReading(1, "INTERRUP.B"); });
+    return code == ErrorCode::kPathFileAccessError && !textfile::IsOpen(1) ? 0 : 3;
+  });
+  EXPECT_EQ(0, child.status);
+}
+
 TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
   struct Case {
     const char* name;
@@ -523,10 +553,8 @@ TEST(TextFile, AFileOrNumberAlreadyInUseIsFileAlreadyOpen) {
   }
 }
 
-TEST(TextFile, OneFileReadThroughTwoNumbers) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "A", "one\r\ntwo\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(TextFileInDirectory, OneFileReadThroughTwoNumbers) {
+  test_support::WriteFile(dir() / "A", "one\r\ntwo\r\n");
   textfile::OpenForReading(1, "A");
   textfile::OpenForReading(2, "a");
   std::string first;
@@ -539,10 +567,8 @@ TEST(TextFile, OneFileReadThroughTwoNumbers) {
   textfile::CloseAll();
 }
 
-TEST(TextFile, ANumberIsReusedAfterClose) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "LONG", std::string(700, 'l') + "\r\nrest\r\n");
-  test_support::CurrentDirectory here(dir.path());
+TEST_F(TextFileInDirectory, ANumberIsReusedAfterClose) {
+  test_support::WriteFile(dir() / "LONG", std::string(700, 'l') + "\r\nrest\r\n");
   std::string line;
   textfile::OpenForReading(1, "LONG");
   textfile::ReadLine(1, line);  // leaves part of a buffer unread
@@ -561,7 +587,7 @@ TEST(TextFile, ANumberIsReusedAfterClose) {
 
   textfile::CreateForWriting(1, "short");
   textfile::Close(1);
-  EXPECT_EQ("", test_support::ReadFile(dir.path() / "SHORT"));
+  EXPECT_EQ("", test_support::ReadFile(dir() / "SHORT"));
   EXPECT_FALSE(textfile::IsOpen(1));
 }
 
@@ -609,10 +635,23 @@ TEST(Presence, TrueOnlyForARegularFile) {
   }
 }
 
-TEST(Presence, ARefusedNameIsBadFileNameNotFalse) {
-  test_support::TempDir dir;
-  test_support::WriteFile(dir.path() / "IN[0]", "x\r\n");
-  test_support::CurrentDirectory here(dir.path());
+// A 32-bit build with 32-bit file offsets would take a data file over 2 GiB for missing.
+TEST_F(TextFileInDirectory, AFileOverTwoGibibytesIsPresentAndOpens) {
+  const fs::path big = dir() / "INTERRUP.C";
+  test_support::WriteFile(big, "first line\r\n");
+  std::error_code error;
+  fs::resize_file(big, std::uintmax_t{3} << 30, error);  // sparse: no data blocks written
+  if (error) GTEST_SKIP() << "this file system cannot hold a 3 GiB file: " << error.message();
+  EXPECT_TRUE(textfile::IsPresent("INTERRUP.C"));
+  std::string line;
+  textfile::OpenForReading(1, "INTERRUP.C");
+  textfile::ReadLine(1, line);
+  textfile::CloseAll();
+  EXPECT_EQ("first line", line);
+}
+
+TEST_F(TextFileInDirectory, ARefusedNameIsBadFileNameNotFalse) {
+  test_support::WriteFile(dir() / "IN[0]", "x\r\n");
   EXPECT_EQ(ErrorCode::kBadFileName, FatalCodeOf([] { textfile::IsPresent("in[0]"); }));
 }
 
@@ -620,12 +659,9 @@ TEST(Presence, ARemovedCurrentDirectoryHoldsNothing) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
     if (mkdir("gone", 0777) != 0 || chdir("gone") != 0 || rmdir("../gone") != 0) return 3;
-    try {
-      if (textfile::IsPresent("INTERRUP.1ST")) return 1;
-    } catch (const textfile::FatalStop&) {
-      return 2;
-    }
-    return 0;
+    bool present = false;
+    if (test_support::ReportedStatusOf([&] { present = textfile::IsPresent("INTERRUP.1ST"); }) != 0) return 2;
+    return present ? 1 : 0;
   });
   EXPECT_EQ(0, child.status);
   EXPECT_EQ("", child.standard_output);

@@ -11,19 +11,17 @@ namespace textfile {
 
 namespace {
 
-std::uint16_t current_phase = phase::kStartUp;
+std::uint16_t current_context = 0;
 
 constexpr char kReportModule[] = " in module CONVERT  at address ";
 constexpr char kKeyPrompt[] = "\r\nHit any key to return to system";
 
 }  // namespace
 
-void SetPhase(std::uint16_t phase) { current_phase = phase; }
-
-std::uint16_t CurrentPhase() { return current_phase; }
+void SetContext(std::uint16_t context) { current_context = context; }
 
 void Fatal(ErrorCode code, std::uint16_t operation) {
-  throw FatalStop(code, Location{current_phase, operation});
+  throw FatalStop(code, Location{current_context, operation});
 }
 
 const char* MessageOf(ErrorCode code) {
@@ -49,7 +47,7 @@ const char* MessageOf(ErrorCode code) {
 
 std::string ReportLine(ErrorCode code, Location where) {
   char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(where.phase),
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(where.context),
                 static_cast<unsigned>(where.operation));
   std::string line = "\r\n";
   line += MessageOf(code);

@@ -25,26 +25,12 @@ enum class ErrorCode : int {
   kPathNotFound = 76,
 };
 
-/// The place of a failed operation: the phase running (high half) and the
-/// operation that failed (low half), shown as XXXX:XXXX.
+/// The place of a failed operation, shown as XXXX:XXXX: what the caller was doing
+/// (first half, a number the caller chooses) and the operation that failed.
 struct Location {
-  std::uint16_t phase;
+  std::uint16_t context;
   std::uint16_t operation;
 };
-
-/// Phase halves of a location; the driver's own checks use kStartUp.
-namespace phase {
-inline constexpr std::uint16_t kStartUp = 0x0100;
-inline constexpr std::uint16_t kInterruptList = 0x0200;
-inline constexpr std::uint16_t kCredits = 0x0300;
-inline constexpr std::uint16_t kCreditScreen = 0x0400;
-inline constexpr std::uint16_t kCreditsMenu = 0x0500;
-inline constexpr std::uint16_t kBatchFile = 0x0600;
-inline constexpr std::uint16_t kInterruptMenu = 0x0700;
-inline constexpr std::uint16_t kLinkControl = 0x0800;
-inline constexpr std::uint16_t kAsciiChart = 0x0900;
-inline constexpr std::uint16_t kBoxChart = 0x0A00;
-}  // namespace phase
 
 /// Operation halves of a location, one per kind of operation that can fail.
 namespace operation {
@@ -71,9 +57,8 @@ class FatalStop {
   Location where_;
 };
 
-/// Sets the phase half of every later failure's location.
-void SetPhase(std::uint16_t phase);
-std::uint16_t CurrentPhase();
+/// Sets the first half of every later failure's location.
+void SetContext(std::uint16_t context);
 
 /// Ends the run with the report for `code`; never returns to its caller.
 [[noreturn]] void Fatal(ErrorCode code, std::uint16_t operation);

@@ -17,7 +17,12 @@ constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
 // "/" and "\" keep every name inside the current directory; a colon would name a drive.
-constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|/\\";
+// Names are also commands of the batch file: "&" and "^" mean something to the Windows
+// command interpreter, "%" to every batch file, "*" and "?" are wildcards, and DOS drops
+// a blank.
+constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|/\\&%^*? ";
+// DOS and Windows drop a trailing period, so "1." would name the file of "1".
+constexpr char kPeriod = '.';
 
 bool IsRefused(unsigned char c) {
   return c < 0x20 || kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
@@ -34,7 +39,7 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
   for (char c : UpperCase(name)) {
     if (IsRefused(static_cast<unsigned char>(c))) Fatal(ErrorCode::kBadFileName, failing_operation);
     if (!in_extension) {
-      if (c == '.') {
+      if (c == kPeriod) {
         in_extension = true;
         shaped += c;
         continue;
@@ -55,6 +60,7 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
       *dropped = true;
     }
   }
+  if (!shaped.empty() && shaped.back() == kPeriod) Fatal(ErrorCode::kBadFileName, failing_operation);
   return shaped;
 }
 
@@ -92,6 +98,11 @@ std::string ResolveName(const std::string& shaped) {
   }
   const auto found = index.by_upper_case.find(shaped);
   return found == index.by_upper_case.end() ? shaped : found->second;
+}
+
+bool IsPresent(std::string_view name) {
+  const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
+  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
 }
 
 }  // namespace textfile

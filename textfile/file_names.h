@@ -7,8 +7,9 @@
 
 namespace textfile {
 
-/// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|`, "/"
-/// and "\") is error 64, reported at `failing_operation`. Every name is a plain name of the current directory.
+/// Upper case and 8.3 shaping; a refused byte (control bytes, `"+,:;<=>[]|&%^*?`, the
+/// blank, "/" and "\") or a name ending in "." is error 64, reported at `failing_operation`.
+/// Every name is a plain name of the current directory.
 /// `dropped`, when given, tells whether characters past the extension's third were lost.
 std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped = nullptr);
 
@@ -16,6 +17,10 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
 /// else one equal to it ignoring ASCII letter case, else the shaped name itself;
 /// from one listing of the current directory, kept until ForgetDirectoryIndex.
 std::string ResolveName(const std::string& shaped);
+
+/// True when the current directory holds a regular file of that name (after the
+/// name rules); any failure of the search is false. A refused name is error 64.
+bool IsPresent(std::string_view name);
 
 /// Drops what the name index knows; a run starts with it, so nothing carries over.
 void ForgetDirectoryIndex();

@@ -1,8 +1,6 @@
 // textfile/strings.cc - string operations with the edge rules the phases rely on.
 #include "textfile/strings.h"
 
-#include <cstdlib>
-
 #include "textfile/fatal.h"
 
 namespace textfile {
@@ -33,27 +31,6 @@ std::int64_t Find(std::string_view text, std::string_view pattern) {
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
-double NumericValue(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
-  std::string number;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) number += text[at++];
-  bool seen_digit = false;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    number += text[at++];
-    seen_digit = true;
-  }
-  if (at < text.size() && text[at] == '.') {
-    number += text[at++];
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      number += text[at++];
-      seen_digit = true;
-    }
-  }
-  if (!seen_digit) return 0.0;
-  return std::strtod(number.c_str(), nullptr);
-}
-
 std::string CharacterOfCode(std::int64_t code) {
   if (code < 0 || code > 255) IllegalArgument();
   return std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
@@ -65,11 +42,6 @@ std::string UpperCase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
-}
-
-std::string LeftTrim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
 }  // namespace textfile

@@ -8,9 +8,6 @@
 
 namespace textfile {
 
-/// Passed as a count, it means "to the end of the text".
-inline constexpr std::int64_t kToTheEnd = 32767;
-
 /// The first `count` bytes (all of them when the text is shorter).
 std::string LeftPart(std::string_view text, std::int64_t count);
 
@@ -20,17 +17,11 @@ std::string MiddlePart(std::string_view text, std::int64_t start, std::int64_t c
 /// Position of the first occurrence of `pattern`, or 0; case counts.
 std::int64_t Find(std::string_view text, std::string_view pattern);
 
-/// The decimal number at the start, after blanks, tabs and line feeds; 0 if none.
-double NumericValue(std::string_view text);
-
 /// A text of the one byte of that code; a code outside 0 to 255 is error 5.
 std::string CharacterOfCode(std::int64_t code);
 
 /// Only a to z change, into A to Z.
 std::string UpperCase(std::string_view text);
-
-/// Leading blanks removed, nothing else.
-std::string LeftTrim(std::string_view text);
 
 /// True when `text` begins with exactly the bytes of `prefix`.
 inline bool BeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }

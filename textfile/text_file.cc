@@ -313,11 +313,8 @@ void OpenForReading(int file_number, std::string_view name) {
   if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kReading)) {
     Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
   }
-  // POSIX opens a directory for reading, and a fifo would wait for a writer for ever.
-  const platform::EntryKind kind = existing.kind;
-  if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kOther) {
-    Fatal(ErrorCode::kPathFileAccessError, operation::kOpenForReading);
-  }
+  // The open itself refuses what is not a regular file (a directory, a fifo), also
+  // one swapped in since the checks, and never waits for a writer.
   Failure failure = Failure::kNone;
   const platform::FileHandle fd = platform::OpenRead(entry, failure);
   if (fd == platform::kNoFile) Fatal(OpenForReadingError(failure), operation::kOpenForReading);
@@ -493,11 +490,11 @@ void CloseAllAfterFatal() {
   }
 }
 
-bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
-
-bool IsPresent(std::string_view name) {
-  const std::string entry = ResolveName(ShapeName(name, operation::kPresenceTest));
-  return platform::Inspect(entry).kind == platform::EntryKind::kRegular;
+void StartNewRun() {
+  CloseAllAfterFatal();
+  ForgetDirectoryIndex();
 }
+
+bool IsOpen(int file_number) { return SlotOf(file_number).mode != Mode::kFree; }
 
 }  // namespace textfile

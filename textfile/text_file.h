@@ -56,11 +56,10 @@ void CloseAll();
 /// Closes every file after a fatal error: flushes what it can and reports nothing more.
 void CloseAllAfterFatal();
 
+/// A fresh start for a run: every slot free, nothing remembered of the directory.
+void StartNewRun();
+
 /// True when `file_number` is open; for tests and checks.
 bool IsOpen(int file_number);
-
-/// True when the current directory holds a regular file of that name (after the
-/// name rules); any failure of the search is false. A refused name is error 64.
-bool IsPresent(std::string_view name);
 
 }  // namespace textfile

@@ -145,15 +145,42 @@ ProgramResult RunInChild(const fs::path& dir, const std::function<int()>& body) 
   return WaitAndCollect(child, captures);
 }
 
-textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
+InTempDirectory::~InTempDirectory() { textfile::CloseAllAfterFatal(); }
+
+std::optional<textfile::FatalStop> FatalStopOf(const std::function<void()>& body) {
   try {
     body();
   } catch (const textfile::FatalStop& stop) {
     textfile::CloseAllAfterFatal();
-    return stop.code();
+    return stop;
   }
   ADD_FAILURE() << "expected a fatal stop";
-  return textfile::ErrorCode{0};
+  return std::nullopt;
+}
+
+textfile::ErrorCode FatalCodeOf(const std::function<void()>& body) {
+  const auto stop = FatalStopOf(body);
+  return stop ? stop->code() : textfile::ErrorCode{0};
+}
+
+bool ExpectNoFatal(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const textfile::FatalStop& stop) {
+    textfile::CloseAllAfterFatal();  // the tests after this one need every slot free
+    ADD_FAILURE() << "fatal stop: " << textfile::MessageOf(stop.code());
+    return false;
+  }
+  return true;
+}
+
+int ReportedStatusOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const textfile::FatalStop& stop) {
+    return textfile::ReportFatal(stop);
+  }
+  return 0;
 }
 
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
@@ -186,7 +213,8 @@ std::string FirstDifference(const std::map<std::string, std::string>& expected,
 
 std::string Visible(const std::string& bytes) {
   std::string shown;
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     switch (c) {
       case '\r': shown += "<CR>"; break;
       case '\n': shown += "<LF>"; break;
