@@ -264,7 +264,7 @@ echo
 printf '| %5s | %6s | %8s | %9s | %8s | %9s | %12s | %7s | %6s | %8s |\n' \
   scale state "input MB" loomwright floor "ratio min" "ratio median" "dd" "to dd" "peak KB"
 printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' \
-  ------: :----- ---------: ----------: ---------: ----------: -------------: --------: -------: ---------:
+  ------: :------- ---------: ----------: ---------: ----------: -------------: --------: -------: ---------:
 for scale in "${scales[@]}"; do
   for state in "${states[@]}"; do
     key="$scale,$state"
