@@ -35,7 +35,8 @@ constexpr std::size_t kNoLabel = kHighlightedLabels.size();
 std::size_t LeadingLabel(std::string_view line) {
   if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return kNoLabel;
   for (std::size_t i = 0; i < kHighlightedLabels.size(); ++i) {
-    if (line.starts_with(kHighlightedLabels[i])) return i;
+    // The first byte settles most labels without the comparison's call.
+    if (line[0] == kHighlightedLabels[i][0] && line.starts_with(kHighlightedLabels[i])) return i;
   }
   return kNoLabel;
 }
