@@ -1,26 +1,134 @@
-// guide/main.cc - loomwright-ng: the verbs, nothing else.
+// guide/main.cc - loomwright-ng: the verbs and their arguments, nothing else.
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "guide/compile.h"
 #include "guide/decompile.h"
 #include "guide/dump.h"
 #include "guide/error.h"
+#include "guide/linker.h"
+#include "guide/make.h"
+#include "guide/names.h"
+#include "loomwright_version.h"
 #include "textfile/platform.h"
 
-int main(int argc, char** argv) {
-  textfile::platform::IgnoreSignalsThatEndTheRun();
-  if (argc < 2) return 2;
-  const std::string verb = argv[1];
+namespace {
+
+constexpr char kProgramName[] = "loomwright-ng";
+constexpr int kUsageStatus = 2;
+
+constexpr char kHelpText[] =
+    "Usage: loomwright-ng VERB ARGUMENTS\n"
+    "Build Norton Guides databases (.ng) from their sources, and take them apart.\n"
+    "\n"
+    "Verbs:\n"
+    "  compile FILE...      compile each data source file to FILE's base name + .ngo\n"
+    "  link LINKFILE        link the menu link control file and the objects it\n"
+    "                       reaches into LINKFILE's base name + .ng\n"
+    "  make [BATCHFILE]     run the ngc and ngml lines of BATCHFILE (default\n"
+    "                       INTERRUP.BAT), so 'loomwright && loomwright-ng make'\n"
+    "                       turns a list directory into INTER.NG\n"
+    "  decompile GUIDE DIR  write sources that rebuild GUIDE into DIR, with MAKE.BAT\n"
+    "  dump GUIDE           show GUIDE as text\n"
+    "\n"
+    "Names are matched ignoring letter case, as DOS did.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a source, object or guide error, named by the FILE:LINE: message line\n"
+    "  2  a usage error\n";
+
+void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
+
+// Arguments come from anywhere; a control byte in one must not break the message line.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char byte : text)
+    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
+  return shown;
+}
+
+int UsageError(const std::string& message) {
+  const std::string text =
+      std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName + " --help'.\n";
+  textfile::platform::WriteStandardError(text.data(), text.size());
+  return kUsageStatus;
+}
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
+  if (verb == "compile") {
+    if (operands.empty()) return UsageError("compile needs at least one FILE");
+    for (const std::string& file : operands) {
+      guide::DirectoryIndex directory(guide::DirectoryOf(file));
+      guide::CompileSource(directory, guide::LastNameOf(file), file, 0);
+    }
+  } else if (verb == "link") {
+    if (operands.size() != 1) return UsageError("link needs one LINKFILE");
+    guide::DirectoryIndex directory(guide::DirectoryOf(operands[0]));
+    guide::LinkGuide(directory, guide::LastNameOf(operands[0]), operands[0], 0);
+  } else if (verb == "make") {
+    if (operands.size() > 1) return UsageError("make takes at most one BATCHFILE");
+    guide::RunBatchFile(operands.empty() ? std::string(guide::kDefaultBatchFile) : operands[0]);
+  } else if (verb == "decompile") {
+    if (operands.size() != 2) return UsageError("decompile needs GUIDE and DIR");
+    guide::DecompileGuide(operands[0], operands[1]);
+  } else if (verb == "dump") {
+    if (operands.size() != 1) return UsageError("dump needs one GUIDE");
+    guide::DumpGuide(operands[0]);
+  } else {
+    return UsageError("unknown verb '" + Shown(verb) + "'");
+  }
+  return 0;
+}
+
+int Run(std::span<const char* const> arguments) {
+  std::string verb;
+  std::vector<std::string> operands;
+  bool options_ended = false;
+  for (const std::string_view argument : arguments) {
+    if (!options_ended && IsOption(argument)) {
+      if (argument == "--") {
+        options_ended = true;
+      } else if (argument == "-h" || argument == "--help") {
+        WriteOut(kHelpText);
+        return 0;
+      } else if (argument == "--version") {
+        WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+        return 0;
+      } else {
+        return UsageError("unknown option '" + Shown(argument) + "'");
+      }
+    } else if (verb.empty()) {
+      verb = argument;
+      if (verb.empty()) return UsageError("an empty verb");
+    } else {
+      operands.emplace_back(argument);
+    }
+  }
+  if (verb.empty()) return UsageError("missing verb");
+  for (const std::string& operand : operands)
+    if (operand.empty()) return UsageError("an empty file name");
   try {
-    if (verb == "dump" && argc == 3) {
-      guide::DumpGuide(argv[2]);
-      return 0;
-    }
-    if (verb == "decompile" && argc == 4) {
-      guide::DecompileGuide(argv[2], argv[3]);
-      return 0;
-    }
+    return RunVerb(verb, operands);
   } catch (const guide::GuideError& error) {
     return guide::ReportError(error);
   }
-  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
+  textfile::platform::OpenClosedStandardStreams();
+  textfile::platform::IgnoreSignalsThatEndTheRun();
+  const char* const* arguments = argv;
+  return Run(std::span(arguments + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
 }

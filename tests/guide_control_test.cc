@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/run.h"
-#include "tests/support/guide_bytes.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 #include "textfile/text_file.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "convert/run.h"
-#include "tests/support/guide_bytes.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "textfile/fatal.h"
-#include "tests/support/guide_bytes.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
 

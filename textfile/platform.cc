@@ -148,6 +148,10 @@ long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure) {
   }
 }
 
+bool SeekTo(FileHandle file, std::uint64_t offset, Failure& failure) {
+  return SucceededOrFailure(lseek(DescriptorOf(file), static_cast<off_t>(offset), SEEK_SET) >= 0, failure);
+}
+
 std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure) {
   std::size_t done = 0;
   failure = Failure::kNone;

@@ -84,6 +84,9 @@ bool IdentityOf(FileHandle file, FileIdentity& identity);
 /// Bytes read (0 at the physical end), or -1 with `failure`.
 long Read(FileHandle file, char* buffer, std::size_t size, Failure& failure);
 
+/// Moves the file position of an open file to `offset` bytes from its start.
+bool SeekTo(FileHandle file, std::uint64_t offset, Failure& failure);
+
 /// Writes all bytes; returns how many reached the file, with `failure` set when short.
 std::size_t WriteAll(FileHandle file, const char* bytes, std::size_t size, Failure& failure);
 

@@ -1,49 +1,147 @@
-// tests/support/guide_bytes.h - the guide bytes that several end-to-end tests expect, written out once.
+// tests/support/guide_bytes.h - hand-made .ng bytes for the reader's and decompiler's tests.
+//
+// Records are built in clear and XOR-ed with Body(); a record's size never
+// depends on the offsets it holds, so a test can build once to learn the
+// offsets and again with them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "tests/support/test_support.h"
+namespace guide_bytes {
 
-namespace test_support {
+inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-/// The last lines of INTERRUP.BAT, after the sections and the credits pages.
-inline const std::string kFixedBatchLines =
-    Lines({"NGC ovcred", "NGC inmaster", "NGC inASCII", "NGC LINES", "NGC CREDIT", "ngml INTER"});
+inline std::string Word(std::uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+inline std::string Long(std::uint32_t value) { return Word(value & 0xFFFF) + Word(value >> 16); }
 
-/// CREDIT for the three fields cut from a heading line.
-inline std::string CreditScreenBytes(const std::string& title, const std::string& release,
-                                     const std::string& last_change) {
-  return Lines({
-      "                        " + title,
-      "        " + release + "  " + last_change,
-      "                Interrupt List compiled by ^bOrens^b",
-      "                Norton Guide Formatting done by",
-      "                       ^b^rTomas Ferrold^r^b",
-      "                   ^b^rKelmworth Data Services^r^b",
-  });
+inline std::string Header(std::uint16_t menus, const std::string& title,
+                          const std::vector<std::string>& credits = {}) {
+  std::string header = "NG" + Word(0x0100) + Word(0) + Word(menus);
+  header += title;
+  header.resize(48, '\0');
+  for (std::size_t line = 0; line < 5; ++line) {
+    std::string credit = line < credits.size() ? credits[line] : "";
+    credit.resize(66, '\0');
+    header += credit;
+  }
+  return header;
 }
 
-/// INTER for the three fields cut from a heading line.
-inline std::string LinkControlBytes(const std::string& title, const std::string& release,
-                                    const std::string& last_change) {
-  return Lines({
-      "!name: Interrupt List",
-      "!credits:",
-      "                        " + title,
-      "        " + release + "  " + last_change,
-      "                   Interrupt List compiled by ^bOrens^b",
-      "                Norton Guide Formatting done by",
-      "            ^b^rTomas Ferrold - Kelmworth Data Services^r^b",
-      "",
-      "!menu  Interrupts",
-      "       Interrupts                        inmaster.ngo",
-      "!menu  Tables",
-      "       ASCII Chart                       inascii.ngo",
-      "       Box Characters                    lines.ngo",
-      "       NG Credits                        credit.ngo",
-      "       OV Credits                        ovcred.ngo",
-  });
+struct Fields {
+  std::uint16_t parent_line = 0xFFFF;
+  std::uint32_t parent = kNone;
+  std::uint16_t menu = 0xFFFF;
+  std::uint16_t prompt = 0xFFFF;
+  std::uint32_t previous = kNone;
+  std::uint32_t next = kNone;
+};
+
+inline std::string Fixed(std::uint16_t type, std::size_t length, std::size_t count, std::size_t see_also_at,
+                         const Fields& fields) {
+  return Word(type) + Word(static_cast<std::uint32_t>(length)) + Word(static_cast<std::uint32_t>(count)) +
+         Word(static_cast<std::uint32_t>(see_also_at)) + Word(fields.parent_line) + Long(fields.parent) +
+         Word(fields.menu) + Word(fields.prompt) + Long(fields.previous) + Long(fields.next);
 }
 
-}  // namespace test_support
+inline std::string Menu(const std::string& title, const std::vector<std::string>& prompts,
+                        const std::vector<std::uint32_t>& targets) {
+  const std::size_t count = prompts.size();
+  std::string variable;
+  for (std::uint32_t target : targets) variable += Long(target);
+  std::string strings = title + '\0';
+  std::vector<std::size_t> string_offsets;
+  const std::size_t strings_at = 4 * count + 8 * (count + 1);
+  for (const std::string& prompt : prompts) {
+    string_offsets.push_back(strings_at + strings.size());
+    strings += prompt + '\0';
+  }
+  string_offsets.push_back(strings_at + strings.size());
+  strings += '\0';
+  for (std::size_t offset : string_offsets)
+    variable += Word(static_cast<std::uint32_t>(offset)) + std::string(6, '\0');
+  variable += strings;
+  std::string fixed = Word(2) + Word(static_cast<std::uint32_t>(variable.size())) +
+                      Word(static_cast<std::uint32_t>(count + 1)) +
+                      Word(static_cast<std::uint32_t>(4 * count));
+  fixed.resize(26, '\0');
+  return fixed + variable;
+}
+
+struct Item {
+  std::string text;  // as stored
+  std::uint32_t target = kNone;
+};
+
+inline std::string List(const std::vector<Item>& items, Fields fields) {
+  fields.previous = 0;
+  fields.next = 0;
+  std::string table, texts;
+  for (const Item& item : items) {
+    table += Word(static_cast<std::uint32_t>(6 * items.size() + texts.size())) + Long(item.target);
+    texts += item.text + '\0';
+  }
+  return Fixed(0, table.size() + texts.size(), items.size(), 0, fields) + table + texts;
+}
+
+struct SeeAlso {
+  std::uint32_t target = kNone;
+  std::string name;
+};
+
+inline std::string LongEntry(const std::vector<std::string>& lines, const std::vector<SeeAlso>& see_alsos,
+                             const Fields& fields) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\0';
+  std::string block;
+  if (!see_alsos.empty()) {
+    block = Word(static_cast<std::uint32_t>(see_alsos.size()));
+    for (const SeeAlso& see_also : see_alsos) block += Long(see_also.target);
+    for (const SeeAlso& see_also : see_alsos) block += see_also.name + '\0';
+    block += '\0';
+  }
+  return Fixed(1, text.size() + block.size(), lines.size(), block.empty() ? 0 : text.size(), fields) + text +
+         block;
+}
+
+/// Records as they stand after the header: every byte XOR-ed with 0x1A.
+inline std::string Body(const std::string& records) {
+  std::string body = records;
+  for (char& byte : body) byte = static_cast<char>(byte ^ 0x1A);
+  return body;
+}
+
+// A menu "M" whose prompt "P" opens a list of three items: "One" and "Two" lead
+// to long entries (the first with a see-also to the second), "Three" nowhere.
+struct Tiny {
+  std::string title = "Tiny";
+  std::vector<std::string> credits;
+  std::vector<std::string> first_lines = {"alpha\xff\x03x", ""};
+  std::string see_also = "Two";
+  bool see_also_leads_nowhere = false;
+  std::vector<std::string> second_lines = {"beta"};
+  std::uint16_t second_parent_line = 1;
+  std::string trailing;  // bytes after the last record, in clear
+};
+
+inline std::string TinyGuide(const Tiny& tiny) {
+  std::uint32_t list_at = 0, first_at = 0, second_at = 0;
+  std::string menu, list, first, second;
+  for (int round = 0; round < 2; ++round) {  // the first round learns the offsets
+    menu = Menu("M", {"P"}, {list_at});
+    list_at = static_cast<std::uint32_t>(378 + menu.size());
+    list = List({{"One", first_at}, {"Two", second_at}, {"Three", kNone}}, Fields{0xFFFF, kNone, 0, 0});
+    first_at = static_cast<std::uint32_t>(list_at + list.size());
+    first = LongEntry(tiny.first_lines, {{tiny.see_also_leads_nowhere ? kNone : second_at, tiny.see_also}},
+                      Fields{0, list_at, 0, 0, kNone, second_at});
+    second_at = static_cast<std::uint32_t>(first_at + first.size());
+    second =
+        LongEntry(tiny.second_lines, {}, Fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone});
+  }
+  return Header(1, tiny.title, tiny.credits) + Body(menu + list + first + second + tiny.trailing);
+}
+
+}  // namespace guide_bytes

@@ -1,0 +1,77 @@
+// guide/byte_file.h - buffered reading and writing of whole files for the toolchain.
+// Every failure ends the verb through Fail(), naming the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textfile/platform.h"
+
+namespace guide {
+
+/// Words for a platform failure, as the error line shows them.
+std::string FailureText(textfile::platform::Failure failure);
+
+/// A file open for reading, through one buffer.
+class InputFile {
+ public:
+  explicit InputFile(std::string name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  /// Up to `size` bytes; fewer only at the end of the file.
+  std::size_t ReadSome(char* bytes, std::size_t size);
+  /// Exactly `size` bytes, or Fail() with `damage` as the message.
+  void ReadExactly(char* bytes, std::size_t size, const char* damage);
+  /// The bytes up to and including the next `stop`, appended to `out`; false at the end of
+  /// the file with nothing left. `limit` caps what one call may append (Fail() beyond it).
+  bool ReadThrough(char stop, std::string& out, std::size_t limit, const char* too_long);
+  void SeekTo(std::uint64_t offset);
+  /// Position of the next byte ReadSome() returns.
+  std::uint64_t position() const { return buffer_start_ + static_cast<std::uint64_t>(next_); }
+
+ private:
+  bool Refill();
+
+  std::string name_;
+  textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0, end_ = 0;
+  std::uint64_t buffer_start_ = 0;
+};
+
+/// A new file written under a temporary name beside its final name and renamed into
+/// place by Commit(); dropped without a trace when the object dies uncommitted.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string final_name);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  const std::string& final_name() const { return final_name_; }
+  void Write(std::string_view bytes);
+  void Write(const char* bytes, std::size_t size) { Write(std::string_view(bytes, size)); }
+  /// Overwrites bytes already written, at `offset` from the start; ends the writing
+  /// position there, so it is only for the last step before Commit().
+  void RewriteAt(std::uint64_t offset, std::string_view bytes);
+  std::uint64_t size() const { return written_ + buffer_.size(); }
+  void Commit();
+
+ private:
+  void Flush();
+
+  std::string final_name_;
+  std::string temporary_name_;
+  textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace guide

@@ -1,0 +1,62 @@
+// guide/guide_index.h - a guide's records as objects: which source file each came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guide/guide_reader.h"
+
+namespace guide {
+
+struct IndexedRecord {
+  std::uint32_t offset = 0;
+  std::uint16_t type = 0;
+  std::uint16_t parent_line = 0;
+  std::uint32_t parent = 0;
+  std::uint16_t menu_index = 0;
+  std::uint16_t prompt_index = 0;
+  std::uint32_t previous = 0;
+  std::uint32_t next = 0;
+  // Kept small: a guide of 100 MB has some 160,000 records.
+  std::uint32_t first_target = 0;  // into GuideIndex::targets: list items, or see-alsos of a long
+  std::uint16_t target_count = 0;
+  std::uint32_t object = 0;
+};
+
+struct IndexedMenu {
+  std::string title;
+  std::vector<std::string> prompts;
+  std::vector<std::uint32_t> targets;
+};
+
+// One source file: a list and the long entries under its items, or one long entry.
+struct GuideObject {
+  std::size_t first_record = 0;  // into GuideIndex::records
+  std::size_t record_count = 0;
+  bool is_list = false;
+  std::uint32_t parent = layout::kNoOffset;  // the first item that leads into it
+  std::uint16_t parent_line = layout::kNoIndex;
+  std::uint16_t menu_index = layout::kNoIndex;  // its home prompt
+  std::uint16_t prompt_index = layout::kNoIndex;
+};
+
+struct GuideIndex {
+  GuideHeader header;
+  std::vector<IndexedMenu> menus;
+  std::vector<IndexedRecord> records;  // entries only, in file order
+  std::vector<std::uint32_t> targets;
+  std::vector<GuideObject> objects;
+
+  /// The entry record at `offset`, or records.size() when none starts there.
+  std::size_t RecordAt(std::uint32_t offset) const;
+  /// For a long entry written under a list item: that item's index; else kNoIndex.
+  std::uint16_t ItemOf(std::size_t record) const;
+};
+
+/// Reads the guide once and finds its objects. A guide the linker could not have
+/// laid out this way (stale bytes, records no menu or list reaches, fields that
+/// differ from what the linker derives) ends with Fail() naming the offset.
+GuideIndex IndexGuide(const std::string& guide_path);
+
+}  // namespace guide

@@ -1,0 +1,329 @@
+// guide/guide_reader.cc - the .ng layout read back.
+//
+// A record is read as its 26-byte fixed part and then its variable part, whose
+// length the fixed part gives, so at most 64 KB + 26 bytes are held at a time.
+// Every count and offset is checked against the bytes actually present before
+// it is used, so damage is a message naming the record's offset, never a read
+// outside the buffer or an allocation sized by a stored number.
+#include "guide/guide_reader.h"
+
+#include <utility>
+
+#include "guide/error.h"
+
+namespace guide {
+
+namespace {
+
+namespace platform = textfile::platform;
+
+std::uint16_t Word(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::uint32_t Long(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(Word(bytes, at)) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
+}
+
+std::string FailureText(platform::Failure failure) {
+  switch (failure) {
+    case platform::Failure::kMissing:
+      return "no such file";
+    case platform::Failure::kMissingDirectory:
+      return "no such directory";
+    case platform::Failure::kAccessRefused:
+      return "access refused";
+    case platform::Failure::kNoHandles:
+      return "too many open files";
+    case platform::Failure::kMediaError:
+      return "read error";
+    default:
+      return "cannot be read";
+  }
+}
+
+// The string at `at` up to its NUL; false when no NUL comes before `end`.
+bool StringAt(std::string_view bytes, std::size_t at, std::size_t end, std::string& text,
+              std::size_t& after) {
+  if (at > end) return false;
+  const std::size_t nul = bytes.substr(0, end).find('\0', at);
+  if (nul == std::string_view::npos) return false;
+  text.assign(bytes.substr(at, nul - at));
+  after = nul + 1;
+  return true;
+}
+
+void NoteOddity(Record& record, const std::string& what) {
+  if (record.layout_oddity.empty()) record.layout_oddity = what;
+}
+
+bool OnlyNuls(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
+
+std::string Hex(unsigned value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "0x";
+  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  return text;
+}
+
+}  // namespace
+
+GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
+  platform::Failure failure = platform::Failure::kNone;
+  file_ = platform::OpenRead(path_, failure);
+  if (file_ == platform::kNoFile) Fail(path_, 0, FailureText(failure));
+  variable_.reserve(layout::kLongestVariablePart);
+  try {
+    ReadHeader();
+  } catch (...) {
+    platform::CloseFile(file_, failure);
+    throw;
+  }
+}
+
+GuideReader::~GuideReader() {
+  platform::Failure failure = platform::Failure::kNone;
+  platform::CloseFile(file_, failure);
+}
+
+std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    platform::Failure failure = platform::Failure::kNone;
+    const long count = platform::Read(file_, bytes + got, size - got, failure);
+    if (count < 0) Fail(path_, 0, FailureText(failure));
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return got;
+}
+
+void GuideReader::Damaged(std::uint64_t offset, const std::string& what) const {
+  Fail(path_, 0, "damaged guide at offset " + std::to_string(offset) + ": " + what);
+}
+
+void GuideReader::ReadHeader() {
+  char bytes[layout::kHeaderSize];
+  const std::size_t got = ReadUpTo(bytes, sizeof bytes);
+  if (got < 2) Fail(path_, 0, "not a Norton Guides file: too short for a header");
+  const std::string_view header(bytes, got);
+  header_.magic.assign(header.substr(0, 2));
+  if (header_.magic != layout::kMagic && header_.magic != "EH")
+    Fail(path_, 0, "not a Norton Guides file: it begins with neither \"NG\" nor \"EH\"");
+  if (got < layout::kHeaderSize)
+    Fail(path_, 0,
+         "damaged guide: the file ends at offset " + std::to_string(got) + ", inside the " +
+             std::to_string(layout::kHeaderSize) + "-byte header");
+  header_.format_word = Word(header, layout::kFormatWordAt);
+  header_.reserved_word = Word(header, layout::kReservedWordAt);
+  header_.menu_count = Word(header, layout::kMenuCountAt);
+  auto field = [&](std::size_t at, std::size_t size, std::string& text) {
+    const std::string_view bytes_of_field = header.substr(at, size);
+    const std::size_t nul = bytes_of_field.find('\0');
+    text.assign(bytes_of_field.substr(0, nul));
+    if (nul != std::string_view::npos && !OnlyNuls(bytes_of_field.substr(nul))) header_.clean_padding = false;
+  };
+  field(layout::kTitleAt, layout::kTitleSize, header_.title);
+  for (std::size_t line = 0; line < layout::kCreditLineCount; ++line)
+    field(layout::kCreditsAt + line * layout::kCreditLineSize, layout::kCreditLineSize,
+          header_.credits[line]);
+  offset_ = layout::kHeaderSize;
+}
+
+bool GuideReader::Next(Record& record) {
+  char fixed_bytes[layout::kRecordFixedSize];
+  const std::size_t got = ReadUpTo(fixed_bytes, sizeof fixed_bytes);
+  if (got == 0) {
+    if (records_read_ < header_.menu_count)
+      Damaged(offset_, "the header announces " + std::to_string(header_.menu_count) +
+                           " menus, the file holds " + std::to_string(records_read_));
+    return false;
+  }
+  if (got < sizeof fixed_bytes)
+    Damaged(offset_, "the file ends " + std::to_string(got) + " bytes into a record's 26-byte fixed part");
+  for (char& byte : fixed_bytes) byte = static_cast<char>(byte ^ layout::kXorKey);
+  const std::string_view fixed(fixed_bytes, sizeof fixed_bytes);
+
+  record = Record();
+  record.offset = offset_;
+  record.type = Word(fixed, layout::kTypeAt);
+  record.length = Word(fixed, layout::kLengthAt);
+  record.count = Word(fixed, layout::kCountAt);
+  if (record.type != layout::kShortEntry && record.type != layout::kLongEntry && record.type != layout::kMenu)
+    Damaged(offset_, "unknown record type " + std::to_string(record.type));
+  const bool menu_expected = records_read_ < header_.menu_count;
+  if (menu_expected && record.type != layout::kMenu)
+    Damaged(offset_, "an entry where menu " + std::to_string(records_read_ + 1) + " of " +
+                         std::to_string(header_.menu_count) + " should be");
+  if (!menu_expected && record.type == layout::kMenu)
+    Damaged(offset_,
+            "a menu record beyond the " + std::to_string(header_.menu_count) + " the header announces");
+
+  variable_.resize(record.length);
+  if (ReadUpTo(variable_.data(), variable_.size()) < variable_.size())
+    Damaged(offset_, "the record's " + std::to_string(record.length) +
+                         "-byte variable part runs past the end of the file");
+  for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
+  const std::string_view variable(variable_);
+  if (record.type == layout::kMenu) {
+    ReadMenu(fixed, variable, record);
+  } else {
+    ReadEntryFields(fixed, record);
+    if (record.type == layout::kShortEntry) ReadList(variable, record);
+    if (record.type == layout::kLongEntry) ReadLongEntry(variable, record);
+  }
+
+  offset_ += layout::kRecordFixedSize + record.length;
+  ++records_read_;
+  return true;
+}
+
+void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  if (record.count == 0) Damaged(offset_, "a menu record with a prompt count word of 0");
+  const std::size_t prompts = record.count - 1u;
+  const std::size_t slots_at = prompts * layout::kMenuTargetSize;
+  const std::size_t strings_at = slots_at + (prompts + 1) * layout::kMenuSlotSize;
+  if (strings_at > end)
+    Damaged(offset_, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
+                         std::to_string(end) + " bytes");
+  if (Word(fixed, layout::kMenuSlotTableAt) != slots_at)
+    oddity("slot table offset " + Hex(Word(fixed, layout::kMenuSlotTableAt)));
+  if (!OnlyNuls(fixed.substr(layout::kMenuSlotTableAt + 2)))
+    oddity("reserved bytes of the fixed part are not zero");
+  for (std::size_t prompt = 0; prompt < prompts; ++prompt)
+    record.prompt_targets.push_back(Long(variable, prompt * layout::kMenuTargetSize));
+  std::size_t at = strings_at;
+  if (!StringAt(variable, at, end, record.menu_title, at))
+    Damaged(offset_, "the menu title runs past the record");
+  std::vector<std::size_t> string_offsets;
+  record.prompts.resize(prompts);
+  for (std::size_t prompt = 0; prompt < prompts; ++prompt) {
+    string_offsets.push_back(at);
+    if (!StringAt(variable, at, end, record.prompts[prompt], at))
+      Damaged(offset_, "menu prompt " + std::to_string(prompt + 1) + " runs past the record");
+  }
+  string_offsets.push_back(at);
+  if (at >= end || variable[at] != '\0')
+    oddity("no empty string after the prompts");
+  else if (at + 1 != end)
+    oddity("bytes after the menu's last string");
+  for (std::size_t slot = 0; slot <= prompts; ++slot) {
+    const std::string_view bytes =
+        variable.substr(slots_at + slot * layout::kMenuSlotSize, layout::kMenuSlotSize);
+    if (Word(bytes, 0) != string_offsets[slot] || !OnlyNuls(bytes.substr(2)))
+      oddity("slot " + std::to_string(slot) + " holds stale bytes");
+  }
+}
+
+void GuideReader::ReadEntryFields(std::string_view fixed, Record& record) const {
+  record.see_also_at = Word(fixed, layout::kSeeAlsoAt);
+  record.parent_line = Word(fixed, layout::kParentLineAt);
+  record.parent = Long(fixed, layout::kParentAt);
+  record.menu_index = Word(fixed, layout::kMenuIndexAt);
+  record.prompt_index = Word(fixed, layout::kPromptIndexAt);
+  record.previous = Long(fixed, layout::kPreviousAt);
+  record.next = Long(fixed, layout::kNextAt);
+}
+
+void GuideReader::ReadList(std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  const std::size_t table_end = std::size_t{record.count} * layout::kItemSize;
+  if (table_end > end)
+    Damaged(offset_, "a list of " + std::to_string(record.count) + " items needs more than its " +
+                         std::to_string(end) + " bytes");
+  if (record.see_also_at != 0) oddity("a list with a see-also offset");
+  if (record.previous != 0 || record.next != 0) oddity("a list with previous or next set");
+  record.items.resize(record.count);
+  for (std::size_t item = 0; item < record.count; ++item) {
+    const std::size_t text_at = Word(variable, item * layout::kItemSize);
+    record.items[item].target = Long(variable, item * layout::kItemSize + 2);
+    std::size_t after = 0;
+    if (text_at < table_end || !StringAt(variable, text_at, end, record.items[item].text, after))
+      Damaged(offset_, "the text of item " + std::to_string(item + 1) + " lies outside the record");
+  }
+  std::size_t at = table_end;
+  for (std::size_t item = 0; item < record.count; ++item) {
+    if (Word(variable, item * layout::kItemSize) != at) {
+      oddity("item texts out of order or with gaps");
+      break;
+    }
+    at += record.items[item].text.size() + 1;
+  }
+  if (record.layout_oddity.empty() && at != end) oddity("bytes after the last item text");
+}
+
+void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const {
+  const std::size_t end = variable.size();
+  auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
+  const std::size_t text_end = record.see_also_at != 0 ? record.see_also_at : end;
+  if (text_end > end) Damaged(offset_, "the see-also block lies past the record's end");
+  std::size_t at = 0;
+  if (record.count > text_end)
+    Damaged(offset_,
+            std::to_string(record.count) + " lines do not fit in " + std::to_string(text_end) + " bytes");
+  record.lines.resize(record.count);
+  for (std::size_t line = 0; line < record.count; ++line)
+    if (!StringAt(variable, at, text_end, record.lines[line], at))
+      Damaged(offset_, "line " + std::to_string(line + 1) + " of " + std::to_string(record.count) +
+                           " runs past the text");
+  if (at != text_end) oddity("bytes after the last line");
+  if (record.see_also_at != 0) {
+    if (text_end + 2 > end) Damaged(offset_, "the see-also count lies past the record's end");
+    const std::size_t see_alsos = Word(variable, text_end);
+    const std::size_t names_at = text_end + 2 + see_alsos * 4;
+    if (names_at > end)
+      Damaged(offset_, std::to_string(see_alsos) + " see-also targets do not fit in the record");
+    if (see_alsos == 0) oddity("an empty see-also block");
+    record.see_alsos.resize(see_alsos);
+    at = names_at;
+    for (std::size_t see_also = 0; see_also < see_alsos; ++see_also) {
+      record.see_alsos[see_also].target = Long(variable, text_end + 2 + see_also * 4);
+      if (!StringAt(variable, at, end, record.see_alsos[see_also].name, at))
+        Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
+    }
+    if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
+  }
+}
+
+std::string ExpandBlankRuns(std::string_view stored) {
+  std::string text;
+  text.reserve(stored.size());
+  for (std::size_t at = 0; at < stored.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(stored[at]);
+    if (byte == layout::kBlankRunMarker && at + 1 < stored.size()) {
+      text.append(static_cast<unsigned char>(stored[++at]), ' ');
+    } else {
+      text += stored[at];
+    }
+  }
+  return text;
+}
+
+std::string CodeBlankRuns(std::string_view text) {
+  std::string coded;
+  coded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] != ' ') {
+      coded += text[at++];
+      continue;
+    }
+    std::size_t run = text.find_first_not_of(' ', at);
+    if (run == std::string_view::npos) run = text.size();
+    run -= at;
+    at += run;
+    while (run >= layout::kShortestCodedRun) {
+      const std::size_t piece = run < layout::kLongestCodedRun ? run : layout::kLongestCodedRun;
+      coded += static_cast<char>(layout::kBlankRunMarker);
+      coded += static_cast<char>(piece);
+      run -= piece;
+    }
+    coded.append(run, ' ');
+  }
+  return coded;
+}
+
+}  // namespace guide

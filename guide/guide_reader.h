@@ -1,0 +1,102 @@
+// guide/guide_reader.h - a .ng guide read back record by record, never whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/layout.h"
+#include "textfile/platform.h"
+
+namespace guide {
+
+struct GuideHeader {
+  std::string magic;  // two bytes, "NG" or "EH"
+  std::uint16_t format_word = 0;
+  std::uint16_t reserved_word = 0;
+  std::uint16_t menu_count = 0;
+  std::string title;                                          // up to its NUL, or all 40 bytes
+  std::array<std::string, layout::kCreditLineCount> credits;  // each up to its NUL
+  bool clean_padding = true;  // only NULs after each string, as the linker pads
+};
+
+struct ListItem {
+  std::string text;  // as stored: blank runs still coded
+  std::uint32_t target = layout::kNoOffset;
+};
+
+struct SeeAlso {
+  std::uint32_t target = layout::kNoOffset;
+  std::string name;
+};
+
+// One record as read: the fixed fields, the decoded variable part, and whether
+// its layout is exactly the one the linker writes (no gaps, no stale bytes).
+struct Record {
+  std::uint64_t offset = 0;
+  std::uint16_t type = 0;
+  std::uint16_t length = 0;
+  std::uint16_t count = 0;  // items, lines, or prompts + 1
+  std::uint16_t see_also_at = 0;
+  std::uint16_t parent_line = layout::kNoIndex;
+  std::uint32_t parent = layout::kNoOffset;
+  std::uint16_t menu_index = layout::kNoIndex;
+  std::uint16_t prompt_index = layout::kNoIndex;
+  std::uint32_t previous = layout::kNoOffset;
+  std::uint32_t next = layout::kNoOffset;
+
+  // Menu records.
+  std::string menu_title;
+  std::vector<std::string> prompts;
+  std::vector<std::uint32_t> prompt_targets;
+  // Short entries.
+  std::vector<ListItem> items;
+  // Long entries: the lines as stored (blank runs still coded) and the see-also block.
+  std::vector<std::string> lines;
+  std::vector<SeeAlso> see_alsos;
+
+  std::string layout_oddity;  // empty when canonical; else what differs, in words
+};
+
+class GuideReader {
+ public:
+  /// Opens the guide and reads its header; a missing or damaged file ends with Fail().
+  explicit GuideReader(std::string path);
+  ~GuideReader();
+  GuideReader(const GuideReader&) = delete;
+  GuideReader& operator=(const GuideReader&) = delete;
+
+  const GuideHeader& header() const { return header_; }
+  const std::string& path() const { return path_; }
+
+  /// Reads the next record; false at the end of the file. Damage ends with Fail().
+  bool Next(Record& record);
+
+ private:
+  std::size_t ReadUpTo(char* bytes, std::size_t size);
+  void ReadHeader();
+  void ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const;
+  void ReadEntryFields(std::string_view fixed, Record& record) const;
+  void ReadList(std::string_view variable, Record& record) const;
+  void ReadLongEntry(std::string_view variable, Record& record) const;
+  [[noreturn]] void Damaged(std::uint64_t offset, const std::string& what) const;
+
+  std::string path_;
+  textfile::platform::FileHandle file_ = textfile::platform::kNoFile;
+  GuideHeader header_;
+  std::uint64_t offset_ = 0;  // of the next record
+  std::size_t records_read_ = 0;
+  std::string variable_;  // the current record's variable part, decoded
+};
+
+/// A stored string with its blank runs spelled out; a 0xFF that ends the string
+/// stays as it is, since no count follows it.
+std::string ExpandBlankRuns(std::string_view stored);
+
+/// The coding the compiler gives a line: runs of 3 or more blanks as 0xFF + count,
+/// in pieces of at most 254.
+std::string CodeBlankRuns(std::string_view text);
+
+}  // namespace guide

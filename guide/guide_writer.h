@@ -1,0 +1,55 @@
+// guide/guide_writer.h - the bytes of a guide: the header in clear, then records
+// XOR-ed with 0x1A, written in one pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/byte_file.h"
+#include "guide/source.h"
+
+namespace guide {
+
+/// The fixed part of a short or long entry record.
+struct EntryFields {
+  std::uint16_t type = 0;
+  std::uint32_t length = 0;  // of the variable part; checked to fit 16 bits before
+  std::uint16_t count = 0;
+  std::uint16_t see_also_at = 0;
+  std::uint16_t parent_line = 0;
+  std::uint32_t parent = 0;
+  std::uint16_t menu = 0;
+  std::uint16_t prompt = 0;
+  std::uint32_t previous = 0;
+  std::uint32_t next = 0;
+};
+
+/// Variable part sizes, for the layout before anything is written.
+std::size_t MenuVariableSize(const Menu& menu);
+std::size_t ListVariableSize(const std::vector<std::string>& item_texts);
+/// 0 when there are no names.
+std::size_t SeeAlsoBlockSize(const std::vector<std::string>& names);
+
+class GuideWriter {
+ public:
+  explicit GuideWriter(OutputFile& out) : out_(out) {}
+
+  void WriteHeader(const LinkFile& link);
+  void WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& targets);
+  void WriteFixedPart(const EntryFields& fields);
+  /// Bytes of a record, XOR-ed on the way out.
+  void WriteRecordBytes(std::string_view bytes);
+  /// A list's variable part: the item table, then the coded texts.
+  void WriteListItems(const std::vector<std::string>& item_texts, const std::vector<std::uint32_t>& targets);
+  void WriteSeeAlsoBlock(const std::vector<std::uint32_t>& targets, const std::vector<std::string>& names);
+  std::uint64_t position() const { return out_.size(); }
+
+ private:
+  OutputFile& out_;
+  std::string scratch_;
+};
+
+}  // namespace guide

@@ -1,0 +1,123 @@
+// guide/names.cc - file names of the toolchain.
+#include "guide/names.h"
+
+#include <algorithm>
+
+#include "guide/error.h"
+#include "textfile/platform.h"
+
+namespace guide {
+
+namespace {
+
+bool IsSeparator(char byte) { return byte == '/' || byte == '\\'; }
+
+char Folded(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+std::size_t LastSeparator(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash;
+}
+
+}  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = LastSeparator(path);
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
+}
+
+std::string LastNameOf(const std::string& path) {
+  const std::size_t slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory == ".") return name;
+  if (!directory.empty() && IsSeparator(directory.back())) return directory + name;
+  return directory + "/" + name;
+}
+
+std::string BaseNameOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+bool HasExtension(const std::string& name, std::string_view extension) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  return FoldCase(std::string_view(name).substr(dot)) == FoldCase(extension);
+}
+
+std::string WithExtension(const std::string& base, std::string_view extension) {
+  const bool small_letters =
+      std::any_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  std::string name = base;
+  for (const char byte : extension)
+    name += small_letters || byte < 'a' || byte > 'z' ? byte : static_cast<char>(byte - 'a' + 'A');
+  return name;
+}
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& byte : folded) byte = Folded(byte);
+  return folded;
+}
+
+DirectoryIndex::DirectoryIndex(std::string directory) : directory_(std::move(directory)) {
+  std::vector<std::string> names;
+  if (!textfile::platform::ListDirectory(directory_, names)) Fail(directory_, 0, "cannot read the directory");
+  for (std::string& name : names) entries_[FoldCase(name)].push_back(std::move(name));
+}
+
+DirectoryIndex::Lookup DirectoryIndex::Find(const std::string& name, std::string& entry) const {
+  const auto found = entries_.find(FoldCase(name));
+  if (found == entries_.end()) return Lookup::kMissing;
+  const std::vector<std::string>& names = found->second;
+  if (std::find(names.begin(), names.end(), name) != names.end()) {
+    entry = name;
+    return Lookup::kFound;
+  }
+  if (names.size() > 1) return Lookup::kAmbiguous;
+  entry = names.front();
+  return Lookup::kFound;
+}
+
+std::string DirectoryIndex::Resolve(const std::string& name, const std::string& file, long line,
+                                    const std::string& what) const {
+  if (!IsPlainName(name)) Fail(file, line, what + " '" + name + "' is not a plain file name");
+  std::string entry;
+  switch (Find(name, entry)) {
+    case Lookup::kFound:
+      return JoinPath(directory_, entry);
+    case Lookup::kAmbiguous:
+      Fail(file, line, what + " '" + name + "' matches several files that differ only in letter case");
+    case Lookup::kMissing:
+      break;
+  }
+  Fail(file, line, what + " '" + name + "' not found" + (directory_ == "." ? "" : " in " + directory_));
+}
+
+std::string DirectoryIndex::OutputPath(const std::string& name) const {
+  std::string entry = name;
+  if (Find(name, entry) == Lookup::kAmbiguous) entry = name;
+  const std::string path = JoinPath(directory_, entry);
+  const textfile::platform::EntryInfo info = textfile::platform::Inspect(path);
+  if (info.kind == textfile::platform::EntryKind::kDirectory) Fail(path, 0, "is a directory");
+  if (info.kind != textfile::platform::EntryKind::kMissing && info.read_only) Fail(path, 0, "is read-only");
+  return path;
+}
+
+void DirectoryIndex::Add(const std::string& name) {
+  std::vector<std::string>& names = entries_[FoldCase(name)];
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+}  // namespace guide

@@ -1,0 +1,55 @@
+// guide/names.h - file names of the toolchain: directories, the letter-case-blind
+// lookup the DOS tools had, and the names of the files it writes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guide {
+
+/// The directory part of `path` ("." when it has none) and the name after it.
+std::string DirectoryOf(const std::string& path);
+std::string LastNameOf(const std::string& path);
+/// `directory` and `name` joined; a "." directory is left out.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+/// `name` without its last extension (a leading dot is no extension).
+std::string BaseNameOf(const std::string& name);
+/// True when `name`'s last extension is `extension` (given with its dot), letter case ignored.
+bool HasExtension(const std::string& name, std::string_view extension);
+/// `base` + `extension`, the extension in capitals when `base` holds no small letter.
+std::string WithExtension(const std::string& base, std::string_view extension);
+
+/// A name that is a file name alone: not empty, not "." or "..", no '/' or '\'.
+bool IsPlainName(std::string_view name);
+
+std::string FoldCase(std::string_view text);
+
+/// The entries of one directory by their names with letter case ignored.
+class DirectoryIndex {
+ public:
+  /// Lists `directory`; Fail() when it cannot be listed.
+  explicit DirectoryIndex(std::string directory);
+
+  enum class Lookup { kFound, kMissing, kAmbiguous };
+  /// The entry `name` means: exactly that name when it exists, else the only entry
+  /// equal to it ignoring case.
+  Lookup Find(const std::string& name, std::string& entry) const;
+  /// The path of the entry `name` means; Fail() at `file`:`line` when missing or ambiguous.
+  std::string Resolve(const std::string& name, const std::string& file, long line,
+                      const std::string& what) const;
+  /// Where a new file called `name` goes: an entry equal to it ignoring case is replaced
+  /// under its own name. Fail() when that entry is a directory or read-only.
+  std::string OutputPath(const std::string& name) const;
+  /// Records an entry the run has just made.
+  void Add(const std::string& name);
+  const std::string& directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  std::map<std::string, std::vector<std::string>> entries_;  // folded name -> names
+};
+
+}  // namespace guide

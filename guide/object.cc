@@ -1,0 +1,211 @@
+// guide/object.cc - writing and reading object files.
+#include "guide/object.h"
+
+#include <cstring>
+
+#include "guide/error.h"
+#include "guide/layout.h"
+
+namespace guide {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'W', 'N', 'G', 'O', 'B', 'J', 0x1A};
+constexpr char kEndMark[4] = {'E', 'N', 'D', 0x1A};
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kIndexOffsetAt = 16;
+// No string the compiler stores comes near this: lines are capped at 1 MiB before TABs
+// are expanded.
+constexpr std::uint32_t kLongestString = 1u << 24;
+constexpr std::uint8_t kKindSingleLong = 0;
+constexpr std::uint8_t kKindList = 1;
+
+void PutNumber(std::string& out, std::uint64_t value, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutString(std::string& out, const std::string& text) {
+  PutNumber(out, text.size(), 4);
+  out += text;
+}
+
+std::string IndexBytes(const ObjectIndex& index) {
+  std::string out;
+  PutString(out, index.source);
+  PutNumber(out, index.is_list ? kKindList : kKindSingleLong, 1);
+  PutNumber(out, index.items.size(), 4);
+  for (const ObjectItem& item : index.items) {
+    PutString(out, item.text);
+    PutNumber(out, static_cast<std::uint8_t>(item.target), 1);
+    PutNumber(out, item.long_index, 4);
+    PutString(out, item.object);
+    PutString(out, item.object_text);
+    PutNumber(out, item.line, 4);
+  }
+  PutNumber(out, index.longs.size(), 4);
+  for (const ObjectLong& entry : index.longs) {
+    PutNumber(out, entry.body_offset, 8);
+    PutNumber(out, entry.line_count, 4);
+    PutNumber(out, entry.text_size, 4);
+    PutNumber(out, entry.item, 4);
+    PutNumber(out, entry.line, 4);
+    PutNumber(out, entry.see_alsos.size(), 4);
+    for (const ObjectSeeAlso& see_also : entry.see_alsos) {
+      PutString(out, see_also.object);
+      PutString(out, see_also.name);
+      PutNumber(out, see_also.line, 4);
+    }
+  }
+  out.append(kEndMark, sizeof kEndMark);
+  return out;
+}
+
+// Reads numbers and strings of the index, bounded by the index size the header gave.
+class IndexInput {
+ public:
+  IndexInput(InputFile& file, std::uint64_t size, const std::string& path)
+      : file_(file), left_(size), path_(path) {}
+
+  std::uint64_t Number(std::size_t bytes) {
+    char raw[8];
+    Take(raw, bytes);
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
+    return value;
+  }
+  std::uint32_t Word32() { return static_cast<std::uint32_t>(Number(4)); }
+  std::string String() {
+    const std::uint32_t size = Word32();
+    if (size > kLongestString || size > left_) Damaged();
+    std::string text(size, '\0');
+    Take(text.data(), size);
+    return text;
+  }
+  void Take(char* bytes, std::size_t size) {
+    if (size > left_) Damaged();
+    file_.ReadExactly(bytes, size, "the object file is damaged (its index ends early)");
+    left_ -= size;
+  }
+  std::uint64_t left() const { return left_; }
+  [[noreturn]] void Damaged() const { Fail(path_, 0, "the object file is damaged (a bad index)"); }
+
+ private:
+  InputFile& file_;
+  std::uint64_t left_;
+  const std::string& path_;
+};
+
+std::uint64_t NumberAt(const char* bytes, std::size_t bytes_count) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < bytes_count; ++i)
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+ObjectWriter::ObjectWriter(std::string path) : out_(std::move(path)) {
+  out_.Write(std::string(kHeaderSize, '\0'));
+}
+
+void ObjectWriter::Finish(const ObjectIndex& index) {
+  const std::uint64_t index_offset = out_.size();
+  const std::string bytes = IndexBytes(index);
+  out_.Write(bytes);
+  std::string header(kMagic, sizeof kMagic);
+  PutNumber(header, kObjectVersion, 2);
+  PutNumber(header, 0, 6);
+  PutNumber(header, index_offset, 8);
+  PutNumber(header, bytes.size(), 8);
+  out_.RewriteAt(0, header);
+  out_.Commit();
+}
+
+ObjectReader::ObjectReader(std::string path) : file_(std::move(path)) {
+  char header[kHeaderSize];
+  if (file_.ReadSome(header, kHeaderSize) != kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    Fail(file_.name(), 0, "not an object file (compile its source first)");
+  if (NumberAt(header + sizeof kMagic, 2) != kObjectVersion)
+    Fail(file_.name(), 0, "an object file of another version (compile its source again)");
+  index_offset_ = NumberAt(header + kIndexOffsetAt, 8);
+  index_size_ = NumberAt(header + kIndexOffsetAt + 8, 8);
+  if (index_offset_ < kHeaderSize) Damaged();
+}
+
+void ObjectReader::Damaged() const { Fail(file_.name(), 0, "the object file is damaged (a bad index)"); }
+
+ObjectIndex ObjectReader::ReadIndex() {
+  file_.SeekTo(index_offset_);
+  IndexInput in(file_, index_size_, file_.name());
+  ObjectIndex index;
+  index.source = in.String();
+  const std::uint64_t kind = in.Number(1);
+  if (kind != kKindList && kind != kKindSingleLong) Damaged();
+  index.is_list = kind == kKindList;
+  const std::uint32_t item_count = in.Word32();
+  // Every item costs 6 bytes of a list record, and at least 17 bytes of index.
+  if (item_count > layout::kLongestVariablePart / layout::kItemSize || item_count > in.left()) Damaged();
+  if (!index.is_list && item_count != 0) Damaged();
+  index.items.resize(item_count);
+  for (ObjectItem& item : index.items) {
+    item.text = in.String();
+    const std::uint64_t target = in.Number(1);
+    if (target > static_cast<std::uint8_t>(ItemTarget::kObjectItem)) Damaged();
+    item.target = static_cast<ItemTarget>(target);
+    item.long_index = in.Word32();
+    item.object = in.String();
+    item.object_text = in.String();
+    item.line = in.Word32();
+  }
+  const std::uint32_t long_count = in.Word32();
+  if (long_count > (index.is_list ? item_count : 1u) || (!index.is_list && long_count != 1)) Damaged();
+  index.longs.resize(long_count);
+  std::uint64_t body_end = kHeaderSize;
+  for (ObjectLong& entry : index.longs) {
+    entry.body_offset = in.Number(8);
+    entry.line_count = in.Word32();
+    entry.text_size = in.Word32();
+    entry.item = in.Word32();
+    entry.line = in.Word32();
+    const std::uint32_t see_also_count = in.Word32();
+    if (entry.body_offset != body_end || entry.text_size > layout::kLongestVariablePart ||
+        entry.line_count > entry.text_size || see_also_count > layout::kSeeAlsoLimit)
+      Damaged();
+    if (index.is_list ? entry.item >= item_count : entry.item != 0) Damaged();
+    body_end += entry.text_size;
+    entry.see_alsos.resize(see_also_count);
+    for (ObjectSeeAlso& see_also : entry.see_alsos) {
+      see_also.object = in.String();
+      see_also.name = in.String();
+      see_also.line = in.Word32();
+    }
+  }
+  if (body_end != index_offset_) Damaged();
+  // Items and their long entries must agree both ways, in order.
+  std::uint32_t next_long = 0;
+  for (std::uint32_t i = 0; i < item_count; ++i) {
+    const ObjectItem& item = index.items[i];
+    if (item.target != ItemTarget::kLong) continue;
+    if (item.long_index != next_long || next_long >= long_count || index.longs[next_long].item != i)
+      Damaged();
+    ++next_long;
+  }
+  if (index.is_list && next_long != long_count) Damaged();
+  char end[sizeof kEndMark];
+  in.Take(end, sizeof end);
+  if (std::memcmp(end, kEndMark, sizeof end) != 0 || in.left() != 0) Damaged();
+  char beyond = 0;
+  if (file_.ReadSome(&beyond, 1) != 0) Damaged();
+  return index;
+}
+
+std::vector<std::string> ObjectReader::ReadItemTexts() {
+  ObjectIndex index = ReadIndex();
+  std::vector<std::string> texts;
+  texts.reserve(index.items.size());
+  for (ObjectItem& item : index.items) texts.push_back(std::move(item.text));
+  return texts;
+}
+
+}  // namespace guide

@@ -1,0 +1,305 @@
+// Tests of compile and link through the library: the guide's record order and fields
+// on a small guide, the errors of data files and links, names found ignoring case,
+// nothing left behind by a failure, and eg.ng rebuilt from its original sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guide/compile.h"
+#include "guide/error.h"
+#include "guide/linker.h"
+#include "guide/names.h"
+#include "support/guide_records.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guide_records::kNoIndex;
+using guide_records::kNone;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+void Compile(const fs::path& dir, const std::string& name) {
+  guide::DirectoryIndex index(dir.string());
+  guide::CompileSource(index, name, name, 0);
+}
+
+std::string Link(const fs::path& dir, const std::string& name) {
+  guide::DirectoryIndex index(dir.string());
+  return guide::LinkGuide(index, name, name, 0);
+}
+
+// The error a call ends with, as its report line shows it, without the directory.
+std::string ErrorOf(const std::function<void()>& body, const fs::path& dir) {
+  try {
+    body();
+  } catch (const guide::GuideError& error) {
+    std::string line = guide::ReportLine(error);
+    const std::string prefix = dir.string() + "/";
+    for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
+    return line;
+  }
+  return "no error";
+}
+
+class SmallGuide : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_.path() / "demo",
+              "!name: Demo\n"
+              "!menu: Main\n"
+              "  First   top.ngo\n"
+              "  Second  alone.ngo\n"
+              "!menu: More\n"
+              "  Again   top.ngo\n"
+              "  Lists   sub.ngo\n");
+    WriteFile(dir_.path() / "top.ngs",
+              "\r\n"
+              "!short: Alpha\r\n"
+              "alpha\tline\r\n"
+              "!seealso: Beta \"sub.ngo:^bGamma\" alone.ngo:anything Nothing\r\n"
+              "!short: Beta\r\n"
+              "\r\n"
+              "beta line\r\n"
+              "\r\n"
+              "!short: separator\r\n"
+              "\r\n"
+              "!short:To sub\r\n"
+              "!file: SUB.NGO\r\n"
+              "!short:To gamma\r\n"
+              "!file:sub.ngo:gam\r\n"
+              "!short:To deep\r\n"
+              "!file: deep.ngo\r\n");
+    WriteFile(dir_.path() / "sub.ngs", "!short: ^a1fGamma\n gamma text\n!short:Delta\ndelta text\n");
+    WriteFile(dir_.path() / "deep.ngs", "deep text\n!seealso: anything\n");
+    WriteFile(dir_.path() / "alone.ngs", "\n  alone text   \n\n");
+    for (const char* source : {"top.ngs", "sub.ngs", "deep.ngs", "alone.ngs"}) Compile(dir_.path(), source);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SmallGuide, RecordOrderAndEveryField) {
+  const std::string guide_path = Link(dir_.path(), "demo");
+  EXPECT_EQ(fs::path(guide_path).filename(), "demo.ng");
+  const guide_records::Guide guide = guide_records::Decode(ReadFile(guide_path));
+  ASSERT_EQ(guide.menu_count, 2);
+  EXPECT_EQ(guide.title, "Demo");
+  // Menus; the menus' objects in menu order, each once; then what they reach, breadth first.
+  const std::vector<std::uint16_t> types = {2, 2, 0, 1, 1, 1, 0, 1, 1, 1};
+  ASSERT_EQ(guide.records.size(), types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(guide.records[i].type, types[i]) << i;
+  const auto& r = guide.records;
+  const std::uint32_t top = r[2].offset, alpha = r[3].offset, beta = r[4].offset, alone = r[5].offset;
+  const std::uint32_t sub = r[6].offset, gamma = r[7].offset, delta = r[8].offset, deep = r[9].offset;
+
+  EXPECT_EQ(r[0].title, "Main");
+  EXPECT_EQ(r[0].strings, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(r[0].targets, (std::vector<std::uint32_t>{top, alone}));
+  EXPECT_EQ(r[1].targets, (std::vector<std::uint32_t>{top, sub}));
+
+  // The list of a menu object: no parent; lists hold 0 as previous and next.
+  EXPECT_EQ(r[2].strings,
+            (std::vector<std::string>{" Alpha", " Beta", " separator", "To sub", "To gamma", "To deep"}));
+  EXPECT_EQ(r[2].targets, (std::vector<std::uint32_t>{alpha, beta, kNone, sub, gamma, deep}));
+  EXPECT_EQ(r[2].parent, kNone);
+  EXPECT_EQ(r[2].parent_line, kNoIndex);
+  EXPECT_EQ(r[2].menu, 0);
+  EXPECT_EQ(r[2].prompt, 0);
+  EXPECT_EQ(r[2].previous, 0u);
+  EXPECT_EQ(r[2].next, 0u);
+
+  // Long entries under a list: parent and line, chained in item order.
+  EXPECT_EQ(r[3].strings, (std::vector<std::string>{"alpha   line"}));
+  EXPECT_EQ(r[3].parent, top);
+  EXPECT_EQ(r[3].parent_line, 0);
+  EXPECT_EQ(r[3].previous, kNone);
+  EXPECT_EQ(r[3].next, beta);
+  EXPECT_EQ(r[3].see_also_names, (std::vector<std::string>{"Beta", "^bGamma", "anything", "Nothing"}));
+  EXPECT_EQ(r[3].see_also_targets, (std::vector<std::uint32_t>{beta, gamma, alone, kNone}));
+  EXPECT_EQ(r[3].see_also_at, std::string("alpha\xFF\x03line").size() + 1);  // the coded text's size
+  EXPECT_EQ(r[4].strings, (std::vector<std::string>{"", "beta line", ""}));  // blank lines around text kept
+  EXPECT_EQ(r[4].parent_line, 1);
+  EXPECT_EQ(r[4].previous, alpha);
+  EXPECT_EQ(r[4].next, kNone);
+  EXPECT_EQ(r[4].see_also_at, 0);
+
+  // A single long entry of a menu: its own prompt, no neighbours; blanks kept, runs coded.
+  EXPECT_EQ(r[5].strings, (std::vector<std::string>{"", "  alone text   ", ""}));
+  EXPECT_EQ(r[5].coded[1], "  alone text\xFF\x03");
+  EXPECT_EQ(r[5].menu, 0);
+  EXPECT_EQ(r[5].prompt, 1);
+  EXPECT_EQ(r[5].previous, kNone);
+  EXPECT_EQ(r[5].next, kNone);
+
+  // Both a menu item and a !file: target: the menu's indices and no parent.
+  EXPECT_EQ(r[6].menu, 1);
+  EXPECT_EQ(r[6].prompt, 1);
+  EXPECT_EQ(r[6].parent, kNone);
+  EXPECT_EQ(r[7].parent, sub);
+  EXPECT_EQ(r[8].previous, gamma);
+  EXPECT_EQ(r[7].menu, 1);
+
+  // Reached by !file: alone: the referring list and item, that tree's menu and prompt.
+  EXPECT_EQ(r[9].parent, top);
+  EXPECT_EQ(r[9].parent_line, 5);
+  EXPECT_EQ(r[9].menu, 0);
+  EXPECT_EQ(r[9].prompt, 0);
+  EXPECT_EQ(r[9].see_also_targets, (std::vector<std::uint32_t>{kNone}));  // no list to look in
+  EXPECT_EQ(r.back().offset + 26u + r.back().length, ReadFile(guide_path).size());
+  (void)delta;
+}
+
+TEST_F(SmallGuide, AFailedLinkLeavesTheOldGuideAndNoTemporaryFile) {
+  Link(dir_.path(), "demo");
+  const std::string before = ReadFile(dir_.path() / "demo.ng");
+  fs::remove(dir_.path() / "deep.ngo");
+  EXPECT_EQ(ErrorOf([&] { Link(dir_.path(), "demo"); }, dir_.path()),
+            "top.ngs:16: the object 'deep.ngo' not found in " + dir_.path().string() + "\n");
+  EXPECT_EQ(ReadFile(dir_.path() / "demo.ng"), before);
+  for (const auto& entry : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+}
+
+TEST_F(SmallGuide, ADamagedObjectIsNamed) {
+  const fs::path object = dir_.path() / "sub.ngo";
+  const std::string bytes = ReadFile(object);
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {bytes.substr(0, bytes.size() - 1), "damaged"},
+      {bytes.substr(0, 20), "not an object file"},
+      {"plain text, not an object", "not an object file"},
+      {bytes.substr(0, 8) + "\x02" + bytes.substr(9), "another version"},
+      {bytes + "x", "damaged"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(object, c.bytes);
+    const std::string error = ErrorOf([&] { Link(dir_.path(), "demo"); }, dir_.path());
+    EXPECT_EQ(error.rfind("sub.ngo: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(GuideBuild, NamesAreFoundIgnoringLetterCase) {
+  TempDir dir;
+  WriteFile(dir.path() / "INTER", "!name: x\r\n!menu  M\r\n  Item  in00.ngo\r\n");
+  WriteFile(dir.path() / "IN00", "!short a\r\n!file:Other.NGO\r\n");
+  WriteFile(dir.path() / "other.ngs", "text\r\n");
+  WriteFile(dir.path() / "other.ngo", "left by an earlier run");
+  Compile(dir.path(), "in00");
+  Compile(dir.path(), "OTHER.NGS");
+  EXPECT_TRUE(fs::exists(dir.path() / "IN00.NGO"));    // capitals for a name in capitals
+  EXPECT_FALSE(fs::exists(dir.path() / "OTHER.NGO"));  // replaced under its own name
+  EXPECT_EQ(fs::path(Link(dir.path(), "inter")).filename(), "INTER.NG");
+  const guide_records::Guide guide = guide_records::Decode(ReadFile(dir.path() / "INTER.NG"));
+  ASSERT_EQ(guide.records.size(), 3u);
+  EXPECT_EQ(guide.records[2].strings, std::vector<std::string>{"text"});
+  // Two files that differ only in case, neither the name asked for: which one is meant is unknown.
+  WriteFile(dir.path() / "Twin", "a\n");
+  WriteFile(dir.path() / "tWIN", "b\n");
+  EXPECT_NE(ErrorOf([&] { Compile(dir.path(), "twin"); }, dir.path()).find("differ only in letter case"),
+            std::string::npos);
+  Compile(dir.path(), "Twin");  // the exact name wins
+  EXPECT_TRUE(fs::exists(dir.path() / "Twin.ngo"));
+}
+
+TEST(GuideBuild, DataFileFaultsNameTheirLine) {
+  const std::string big_line = std::string(99, 'x') + "\n";
+  std::string long_too_big = "!short big\n";
+  for (int i = 0; i < 656; ++i) long_too_big += big_line;  // 100 bytes a line: over 65,535 at line 657
+  std::string list_too_big;
+  for (int i = 0; i < 66; ++i)
+    list_too_big += "!short " + std::string(1000, 'y') + "\n";  // 1,007 bytes an item
+  std::string see_alsos = "text\n!seealso:";
+  for (int i = 0; i < 21; ++i) see_alsos += " r" + std::to_string(i);
+  struct Case {
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "f: the file holds no text\n"},
+      {" \t\n\n", "f: the file holds no text\n"},
+      {"!seealso: x\n\n", "f: the file holds no text\n"},
+      {"text\n!short a\n",
+       "f:2: !short in a file that holds one long entry (text before the first !short)\n"},
+      {"!file:a.ngo\n", "f:1: !file: without a !short before it\n"},
+      {"!short a\n!file:a.ngo\n!file:b.ngo\n", "f:3: a second !file: for one item\n"},
+      {"!short a\ntext\n!file:a.ngo\n", "f:3: !file: after the long text of an item\n"},
+      {"!short a\n!file:a.ngo\n\ntext\n", "f:4: text after !file: (a long text needs an item of its own)\n"},
+      {"!short a\n!file: \n", "f:2: !file: without an object name\n"},
+      {"!short a\n!file:../up.ngo\n", "f:2: the object '../up.ngo' is not a plain file name\n"},
+      {"!short a\n!seealso: b\n\n!short b\n", "f:2: !seealso: in an entry with no long text\n"},
+      {"!short a\n!file:x.ngo\n!seealso: b\n", "f:3: !seealso: in an item that has a !file:\n"},
+      {"text\n!seealso: \"open\n", "f:2: a see-also reference with an unclosed quote\n"},
+      {see_alsos + "\n", "f:2: more than 20 see-also references in one entry\n"},
+      {long_too_big, "f:657: the long entry is too big for one record (over 65,535 bytes)\n"},
+      {list_too_big, "f:66: the list is too big for one record (over 65,535 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.path() / "f", c.bytes);
+    EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "f"); }, dir.path()), c.error) << c.bytes.substr(0, 60);
+    EXPECT_FALSE(fs::exists(dir.path() / "f.ngo"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(GuideBuild, ALongEntryOfExactly65535BytesFits) {
+  TempDir dir;
+  std::string source = "!short big\n";
+  for (int i = 0; i < 655; ++i) source += std::string(99, 'x') + "\n";
+  source += std::string(34, 'z') + "\n";
+  source += "!short blank lines alone lead nowhere\n\n   \n";
+  WriteFile(dir.path() / "big", source);
+  WriteFile(dir.path() / "link", "!name: x\n!menu: m\n  Item  big.ngo\n");
+  Compile(dir.path(), "big");
+  const guide_records::Guide guide = guide_records::Decode(ReadFile(Link(dir.path(), "link")));
+  ASSERT_EQ(guide.records.size(), 3u);
+  EXPECT_EQ(guide.records[2].length, 65535);
+  EXPECT_EQ(guide.records[2].count, 656);
+  EXPECT_EQ(guide.records[1].targets.back(), kNone);
+}
+
+TEST(GuideBuild, LinkFaults) {
+  struct Case {
+    std::string source;
+    std::string link_item;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"!short loop\n!file:a.ngo:loop\n", "a.ngo", "a:2: !file: references that lead round in a circle\n"},
+      {"text\n", "missing.ngo", "link:3: the object 'missing.ngo' not found in DIR\n"},
+      {"text\n", "sub/a.ngo", "link:3: the object 'sub/a.ngo' is not a plain file name\n"},
+      {"text\n", "a", "a: not an object file (compile its source first)\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.path() / "a", c.source);
+    WriteFile(dir.path() / "link", "!name: x\n!menu: m\n  Item  " + c.link_item + "\n");
+    Compile(dir.path(), "a");
+    std::string expected = c.error;
+    if (const std::size_t at = expected.find("DIR"); at != std::string::npos)
+      expected.replace(at, 3, dir.path().string());
+    EXPECT_EQ(ErrorOf([&] { Link(dir.path(), "link"); }, dir.path()), expected);
+    EXPECT_FALSE(fs::exists(dir.path() / "link.ng"));
+  }
+}
+
+TEST(GuideBuild, ExpertGuideFromItsOriginalSources) {
+  const fs::path samples = fs::path(LOOMWRIGHT_SOURCE_DIR) / ".." / "shared" / "ng-samples" / "eg";
+  if (!fs::exists(samples / "eg.ng")) GTEST_SKIP() << "../shared/ng-samples/eg is absent";
+  TempDir dir;
+  for (const char* name : {"eg.mnu", "welcome.ngs"}) WriteFile(dir.path() / name, ReadFile(samples / name));
+  Compile(dir.path(), "welcome.ngs");
+  const std::string guide = Link(dir.path(), "eg.mnu");
+  EXPECT_EQ(test_support::FirstDifference(ReadFile(samples / "eg.ng"), ReadFile(guide)), "");
+}
+
+}  // namespace

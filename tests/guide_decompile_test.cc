@@ -1,0 +1,213 @@
+// tests/guide_decompile_test.cc - a guide back into sources, and what cannot be.
+#include "guide/decompile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "guide/error.h"
+#include "guide/make.h"
+#include "tests/support/guide_bytes.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Decompiles `bytes` as tiny.ng into dir/out; returns the error message, or "".
+std::string Decompile(const test_support::TempDir& dir, const std::string& bytes) {
+  const auto guide = dir.path() / "tiny.ng";
+  test_support::WriteFile(guide, bytes);
+  try {
+    guide::DecompileGuide(guide.string(), (dir.path() / "out").string());
+  } catch (const guide::GuideError& error) {
+    return error.file() == guide.string() ? error.message() : error.file() + ": " + error.message();
+  }
+  return "";
+}
+
+// Runs the MAKE.BAT that decompile wrote and returns the guide it built.
+std::string Rebuilt(const test_support::TempDir& dir) {
+  try {
+    guide::RunBatchFile((dir.path() / "out" / "MAKE.BAT").string());
+  } catch (const guide::GuideError& error) {
+    return "make failed: " + guide::ReportLine(error);
+  }
+  return test_support::ReadFile(dir.path() / "out" / "tiny.ng");
+}
+
+TEST(DecompileGuide, WritesOneSourcePerObjectALinkFileAndTheBatchFile) {
+  test_support::TempDir dir;
+  guide_bytes::Tiny tiny;
+  tiny.credits = {"  first\t", "", "third"};
+  tiny.second_lines = {"be\nta", "!shortcut"};
+  ASSERT_EQ(Decompile(dir, guide_bytes::TinyGuide(tiny)), "");
+  const std::string bytes = guide_bytes::TinyGuide(tiny);
+  const std::map<std::string, std::string> expected = {
+      {"obj001.ngs",
+       "!short:One\r\nalpha   x\r\n\r\n!seealso: "
+       "Two\r\n!short:Two\r\nbe\nta\r\n!shortcut\r\n!short:Three\r\n"},
+      {"tiny", "!name: Tiny\r\n!credits:\r\n  first\t\r\n\r\nthird\r\n!menu: M\r\n       P  obj001.ngo\r\n"},
+      {"MAKE.BAT", "ngc obj001.ngs\r\nngml tiny\r\n"},
+  };
+  const auto written = test_support::ReadTree(dir.path() / "out");
+  EXPECT_EQ(test_support::FirstDifference(expected, written), "");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+}
+
+TEST(DecompileGuide, ObjectsReachedByFileLinksAndSeeAlsosIntoOtherObjects) {
+  // A menu of two prompts: a list whose item opens a single long entry by
+  // `!file:`, and that long entry itself, whose see-also names the list's item.
+  using namespace guide_bytes;
+  std::uint32_t list_at = 0, long_at = 0, single_at = 0;
+  std::string menu, list, under, single;
+  for (int round = 0; round < 2; ++round) {
+    menu = Menu("Menu", {"Lists", "Single"}, {list_at, single_at});
+    list_at = static_cast<std::uint32_t>(378 + menu.size());
+    list = List({{"  Alpha\xff\x03one", long_at}, {"Beta", single_at}}, Fields{0xFFFF, kNone, 0, 0});
+    long_at = static_cast<std::uint32_t>(list_at + list.size());
+    under = LongEntry({"under alpha"}, {}, Fields{0, list_at, 0, 0, kNone, kNone});
+    single_at = static_cast<std::uint32_t>(long_at + under.size());
+    single = LongEntry({"single"}, {{long_at, "ALPHA"}, {kNone, "no where"}}, Fields{0xFFFF, kNone, 0, 1});
+  }
+  test_support::TempDir dir;
+  const std::string bytes = Header(1, "Two") + Body(menu + list + under + single);
+  ASSERT_EQ(Decompile(dir, bytes), "");
+  const auto written = test_support::ReadTree(dir.path() / "out");
+  EXPECT_EQ(written.at("obj001.ngs"),
+            "!short:  Alpha   one\r\nunder alpha\r\n!short:Beta\r\n!file:obj002.ngo\r\n");
+  EXPECT_EQ(written.at("obj002.ngs"), "single\r\n!seealso: obj001.ngo:ALPHA \"no where\"\r\n");
+  EXPECT_EQ(written.at("tiny"),
+            "!name: Two\r\n!menu: Menu\r\n       Lists  obj001.ngo\r\n       Single  obj002.ngo\r\n");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+}
+
+// Menu prompts open list A and list B. A's item leads to the long entry under B's
+// item `target_text` (by its text); that entry's see-also names A itself, by a text
+// that matches none of A's items.
+std::string TwoLists(const std::string& other_text, const std::string& target_text) {
+  using namespace guide_bytes;
+  std::uint32_t a_at = 0, b_at = 0, other_at = 0, target_at = 0;
+  std::string menu, a, b, other, target;
+  for (int round = 0; round < 2; ++round) {
+    menu = Menu("Menu", {"A", "B"}, {a_at, b_at});
+    a_at = static_cast<std::uint32_t>(378 + menu.size());
+    a = List({{"see it", target_at}}, Fields{0xFFFF, kNone, 0, 0});
+    b_at = static_cast<std::uint32_t>(a_at + a.size());
+    b = List({{other_text, other_at}, {target_text, target_at}}, Fields{0xFFFF, kNone, 0, 1});
+    other_at = static_cast<std::uint32_t>(b_at + b.size());
+    other = LongEntry({"one"}, {}, Fields{0, b_at, 0, 1, kNone, target_at});
+    target_at = static_cast<std::uint32_t>(other_at + other.size());
+    target = LongEntry({"two"}, {{a_at, "Back to A"}}, Fields{1, b_at, 0, 1, other_at, kNone});
+  }
+  return Header(1, "Links") + Body(menu + a + b + other + target);
+}
+
+TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
+  test_support::TempDir dir;
+  const std::string bytes = TwoLists(" ^a1fBeta", " ^a1fBeta first");
+  ASSERT_EQ(Decompile(dir, bytes), "");
+  const auto written = test_support::ReadTree(dir.path() / "out");
+  EXPECT_EQ(written.at("obj001.ngs"), "!short:see it\r\n!file:obj002.ngo: ^a1fBeta first\r\n");
+  EXPECT_EQ(
+      written.at("obj002.ngs"),
+      "!short: ^a1fBeta\r\none\r\n!short: ^a1fBeta first\r\ntwo\r\n!seealso: \"obj001.ngo:Back to A\"\r\n");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+
+  // The other way round, the target's text finds "Beta first" first: no text finds the target.
+  test_support::TempDir second;
+  EXPECT_EQ(Decompile(second, TwoLists(" ^a1fBeta first", " ^a1fBeta")),
+            "offset 446: an item leads into another list at an item no text reference finds first; "
+            "no sources build that");
+}
+
+TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereNamesNoItemOrOneThatLeadsNowhere) {
+  struct Case {
+    const char* name;
+    const char* written;  // the !seealso: line, or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"Zebra", "!seealso: Zebra"},
+      {"three", "!seealso: three"},
+      {"One",
+       "offset 487: the see-also \"One\" leads nowhere, yet the reference would find an item; no sources "
+       "build that"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    guide_bytes::Tiny tiny;
+    tiny.see_also = c.name;
+    tiny.see_also_leads_nowhere = true;
+    const std::string bytes = guide_bytes::TinyGuide(tiny);
+    const std::string refusal = Decompile(dir, bytes);
+    if (!refusal.empty()) {
+      EXPECT_EQ(refusal, c.written);
+      continue;
+    }
+    const std::string source = test_support::ReadFile(dir.path() / "out" / "obj001.ngs");
+    EXPECT_NE(source.find(std::string("\r\n") + c.written + "\r\n"), std::string::npos) << source;
+    EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "") << c.name;
+  }
+}
+
+TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    guide_bytes::Tiny tiny;
+    const char* message;
+  };
+  const auto with = [](auto change) {
+    guide_bytes::Tiny tiny;
+    change(tiny);
+    return tiny;
+  };
+  const std::vector<Case> cases = {
+      {"TAB in a line", with([](auto& t) { t.first_lines = {"a\tb"}; }),
+       "offset 487: line 1 holds a TAB, which a compiler expands; no sources build that"},
+      {"CR LF inside a line", with([](auto& t) { t.second_lines = {"a\r\nb"}; }),
+       "offset 534: line 1 holds a CR LF, which would end its line; no sources build that"},
+      {"line that reads as a directive", with([](auto& t) { t.second_lines = {"!SHORT x"}; }),
+       "offset 534: line 1 reads as a directive; no sources build that"},
+      {"run of two coded", with([](auto& t) {
+         t.second_lines = {
+             "a\xff\x02"
+             "b"};
+       }),
+       "offset 534: line 1 has blank runs coded otherwise than a compiler codes them; no sources build that"},
+      {"only blank lines", with([](auto& t) {
+         t.second_lines = {"", "\xff\x03"};
+       }),
+       "offset 534: a long entry of blank lines only; no sources build that"},
+      {"parent line other than the linker's", with([](auto& t) { t.second_parent_line = 2; }),
+       "offset 487: next holds 534 where the linker writes none; no sources build that"},
+      {"see-also that finds another item first", with([](auto& t) { t.see_also = "On"; }),
+       "offset 487: no reference finds the see-also \"On\"'s target first; no sources build that"},
+      {"entry nothing reaches", with([](auto& t) { t.trailing = guide_bytes::LongEntry({"lost"}, {}, {}); }),
+       "offset 565: no menu and no list item reaches this entry; no sources build that"},
+      {"credit line read as a comment", with([](auto& t) { t.credits = {"'quoted'"}; }),
+       "header: credit line 1 would read as a directive or a comment; no sources build that"},
+      {"title with a TAB", with([](auto& t) { t.title = "Ti\tny"; }),
+       "header: the title holds a TAB, CR or LF; no sources build that"},
+      {"title with a leading blank", with([](auto& t) { t.title = " Tiny"; }),
+       "header: the title begins or ends with a blank; no sources build that"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    EXPECT_EQ(Decompile(dir, guide_bytes::TinyGuide(c.tiny)), c.message) << c.name;
+    const auto out = dir.path() / "out";
+    if (std::filesystem::exists(out)) {
+      EXPECT_TRUE(std::filesystem::is_empty(out)) << c.name;
+    }
+  }
+}
+
+TEST(DecompileGuide, NeverReplacesAnExistingFile) {
+  test_support::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "out");
+  test_support::WriteFile(dir.path() / "out" / "tiny", "mine");
+  EXPECT_EQ(
+      Decompile(dir, guide_bytes::TinyGuide({})),
+      (dir.path() / "out" / "tiny").string() + ": cannot be created: it exists already or access is refused");
+  const auto left = test_support::ReadTree(dir.path() / "out");
+  EXPECT_EQ(left, (std::map<std::string, std::string>{{"tiny", "mine"}}));
+}
+
+}  // namespace

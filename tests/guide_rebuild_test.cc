@@ -1,0 +1,75 @@
+// tests/guide_rebuild_test.cc - every sample guide decompiles and rebuilds byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "guide/decompile.h"
+#include "guide/error.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+test_support::ProgramResult RunNg(const fs::path& dir, const std::vector<std::string>& arguments) {
+  return test_support::RunInChild(dir, [&] {
+    std::vector<char*> argv;
+    std::string program = LOOMWRIGHT_NG_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    return 127;
+  });
+}
+
+// The guide `make` wrote in `dir`: the one file named `base`.NG in any letter case.
+fs::path BuiltGuide(const fs::path& dir, const std::string& base) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    for (char& byte : name) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
+    std::string wanted = base + ".NG";
+    for (char& byte : wanted) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
+    if (name == wanted) return entry.path();
+  }
+  return {};
+}
+
+struct SampleGuide {
+  const char* path;
+  const char* refusal;  // empty: it rebuilds
+};
+
+TEST(GuideRebuild, EverySampleGuideDecompilesAndRebuildsByteForByte) {
+  const fs::path samples = fs::path(LOOMWRIGHT_SOURCE_DIR) / ".." / "shared" / "ng-samples";
+  if (!fs::exists(samples)) GTEST_SKIP() << "no sample guides at " << samples;
+  const std::vector<SampleGuide> guides = {
+      {"eg/eg.ng", ""},          {"guides/cl52an00.ng", ""}, {"guides/cl5ie101.ng", ""},
+      {"guides/clipug.ng", ""},  {"guides/fgl_v15.ng", ""},  {"guides/oslib.ng", ""},
+      {"guides/sbguide.ng", ""}, {"guides/vgaregs.ng", ""},  {"guides/xms30.ng", ""},
+  };
+  for (const SampleGuide& sample : guides) {
+    SCOPED_TRACE(sample.path);
+    test_support::TempDir dir;
+    const fs::path original = samples / sample.path;
+    const std::string base = original.stem().string();
+    std::string refusal;
+    try {
+      guide::DecompileGuide(original.string(), (dir.path() / "src").string());
+    } catch (const guide::GuideError& error) {
+      refusal = error.message();
+    }
+    EXPECT_EQ(refusal, sample.refusal);
+    if (!refusal.empty()) continue;
+    const auto make = RunNg(dir.path() / "src", {"make", "MAKE.BAT"});
+    ASSERT_EQ(make.status, 0) << make.standard_output;
+    const fs::path rebuilt = BuiltGuide(dir.path() / "src", base);
+    ASSERT_FALSE(rebuilt.empty()) << "make wrote no " << base << ".NG";
+    EXPECT_EQ(
+        test_support::FirstDifference(test_support::ReadFile(original), test_support::ReadFile(rebuilt)), "");
+  }
+}
+
+}  // namespace

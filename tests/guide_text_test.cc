@@ -1,0 +1,172 @@
+// Tests of the source language's small rules: TABs, blank runs, lines, directives and
+// see-also references.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guide/error.h"
+#include "guide/line_reader.h"
+#include "guide/source.h"
+#include "guide/text_rules.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::TempDir;
+using test_support::WriteFile;
+
+struct TabCase {
+  const char* text;
+  const char* expanded;
+};
+
+TEST(GuideText, TabsExpandToEightDisplayedColumns) {
+  const TabCase cases[] = {
+      {"\tx", "        x"},
+      {"abc\tx", "abc     x"},
+      {"abcdefgh\tx", "abcdefgh        x"},
+      {"^bAX^b:\tx", "^bAX^b:     x"},  // attribute codes take no column
+      {"^a1fAB\tx", "^a1fAB      x"},   // neither does ^aXX
+      {"^c41^^\tx", "^c41^^      x"},   // ^cXX and ^^ take one each
+      {"^x\tx", "^x      x"},           // a ^ that starts no code is a character
+      {"^aZZ\tx", "^aZZ    x"},         // nor does ^a without hex digits
+      {"a\t\tb", "a               b"},
+      {"no tab", "no tab"},
+  };
+  for (const TabCase& tab_case : cases)
+    EXPECT_EQ(guide::ExpandTabs(tab_case.text), tab_case.expanded) << tab_case.text;
+}
+
+TEST(GuideText, BlankRunsOfThreeOrMoreAreCodedInPiecesOf254) {
+  struct RunCase {
+    std::size_t blanks;
+    std::string coded;
+  };
+  const std::string marker = "\xFF";
+  const RunCase cases[] = {
+      {1, "a b"},
+      {2, "a  b"},
+      {3, "a" + marker + "\x03" + "b"},
+      {94, "a" + marker + "\x5E" + "b"},
+      {254, "a" + marker + "\xFE" + "b"},
+      {255, "a" + marker + "\xFE" + " b"},
+      {256, "a" + marker + "\xFE" + "  b"},
+      {257, "a" + marker + "\xFE" + marker + "\x03" + "b"},
+      {600, "a" + marker + "\xFE" + marker + "\xFE" + marker + "\x5C" + "b"},
+  };
+  for (const RunCase& run : cases) {
+    const std::string text = "a" + std::string(run.blanks, ' ') + "b";
+    std::string coded;
+    guide::AppendCoded(coded, text);
+    EXPECT_EQ(coded, run.coded) << run.blanks;
+    EXPECT_EQ(guide::CodedSize(text), run.coded.size()) << run.blanks;
+  }
+  std::string trailing;
+  guide::AppendCoded(trailing, "   ");
+  EXPECT_EQ(trailing, marker + "\x03");
+  std::string literal;  // a 0xFF of the source stays as it is
+  guide::AppendCoded(literal, "\xFF\xC3");
+  EXPECT_EQ(literal, "\xFF\xC3");
+}
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  TempDir dir;
+  WriteFile(dir.path() / "f", bytes);
+  guide::LineReader reader((dir.path() / "f").string());
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.NextLine(line)) lines.push_back(line);
+  return lines;
+}
+
+TEST(GuideText, TheFirstLineEndDecidesTheFile) {
+  using Lines = std::vector<std::string>;
+  // CR LF files keep a lone LF in the line (a WordStar soft return), LF files drop a CR before LF.
+  EXPECT_EQ(LinesOf("a\r\nb\nc\r\n"), (Lines{"a", "b\nc"}));
+  EXPECT_EQ(LinesOf("a\nb\r\nc"), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf("a\rb\r\n\r\n"), (Lines{"a\rb", ""}));
+  EXPECT_EQ(LinesOf("x\x1Ay\n\x1A"), (Lines{"x\x1Ay", "\x1A"}));  // Ctrl-Z is text
+  EXPECT_EQ(LinesOf(""), Lines{});
+  EXPECT_EQ(LinesOf("\n\n"), (Lines{"", ""}));
+}
+
+TEST(GuideText, ANulByteIsAnErrorNamingTheLine) {
+  try {
+    LinesOf(std::string("ok\nbad\0line\n", 12));
+    FAIL() << "no error";
+  } catch (const guide::GuideError& error) {
+    EXPECT_EQ(error.line(), 2);
+    EXPECT_NE(error.message().find("^c00"), std::string::npos);
+  }
+}
+
+TEST(GuideText, DataLineDirectives) {
+  using guide::DataLineKind;
+  struct Case {
+    const char* line;
+    DataLineKind kind;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"!short:  text ", DataLineKind::kShort, "  text "},
+      {"!short text", DataLineKind::kShort, "text"},
+      {"!short  two", DataLineKind::kShort, " two"},
+      {"!SHORT:x", DataLineKind::kShort, "x"},
+      {"!short", DataLineKind::kShort, ""},
+      {"!shortly", DataLineKind::kText, "!shortly"},
+      {"!file:in00.ngo", DataLineKind::kFile, "in00.ngo"},
+      {"!File: a.ngo:Text", DataLineKind::kFile, " a.ngo:Text"},
+      {"!seealso: a \"b c\"", DataLineKind::kSeeAlso, " a \"b c\""},
+      {"!!!http://x", DataLineKind::kText, "!!!http://x"},
+      {"!name: x", DataLineKind::kText, "!name: x"},
+      {"'quote", DataLineKind::kText, "'quote"},
+      {" !short", DataLineKind::kText, " !short"},
+  };
+  for (const Case& c : cases) {
+    const guide::DataLine line = guide::ClassifyDataLine(c.line);
+    EXPECT_EQ(line.kind, c.kind) << c.line;
+    EXPECT_EQ(line.value, c.value) << c.line;
+  }
+  const guide::FileLink plain = guide::ParseFileLink(" a.ngo ");
+  EXPECT_EQ(plain.object, "a.ngo");
+  EXPECT_FALSE(plain.has_text);
+  const guide::FileLink with_text = guide::ParseFileLink("a.ngo: Item  text ");
+  EXPECT_EQ(with_text.object, "a.ngo");
+  EXPECT_TRUE(with_text.has_text);
+  EXPECT_EQ(with_text.text, " Item  text ");
+}
+
+TEST(GuideText, SeeAlsoReferences) {
+  struct Case {
+    const char* value;
+    std::vector<std::pair<std::string, std::string>> references;  // object, name
+  };
+  const Case cases[] = {
+      {" One two\tthree ", {{"", "One"}, {"", "two"}, {"", "three"}}},
+      {"\"Two words\" 'say \"hi\"'", {{"", "Two words"}, {"", "say \"hi\""}}},
+      {"\"obj1.NGO:Color don't care\" x.ngo:title", {{"obj1.NGO", "Color don't care"}, {"x.ngo", "title"}}},
+      {"Note:this", {{"", "Note:this"}}},  // a prefix must name an object file
+      {"\"'About\" this Directory'", {{"", "'About"}, {"", "this"}, {"", "Directory'"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<guide::SeeAlsoReference> references;
+    std::string error;
+    ASSERT_TRUE(guide::ParseSeeAlsos(c.value, references, error)) << c.value << ": " << error;
+    ASSERT_EQ(references.size(), c.references.size()) << c.value;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+      EXPECT_EQ(references[i].object, c.references[i].first) << c.value;
+      EXPECT_EQ(references[i].name, c.references[i].second) << c.value;
+    }
+  }
+  for (const char* bad : {"\"unclosed", "ok 'unclosed", "\"\"", "a.ngo:"}) {
+    std::vector<guide::SeeAlsoReference> references;
+    std::string error;
+    EXPECT_FALSE(guide::ParseSeeAlsos(bad, references, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+}  // namespace
