@@ -13,27 +13,14 @@ namespace convert {
 
 namespace {
 
-// Tested in this order, and only at the very first character of a line: "Note:"
-// comes before "Notes:", which it cannot match since its fifth character differs.
-constexpr std::array<std::string_view, 10> kHighlightedLabels = {
-    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:",
-    "Program:", "Range:", "Index:", "BUG:", "Warning:",
-};
-
 constexpr std::string_view kBoldMark = "^B";
-
-// Most body lines begin with a tab: one byte test settles them.
-constexpr std::array<bool, 256> kLabelInitial = [] {
-  std::array<bool, 256> initial{};
-  for (std::string_view label : kHighlightedLabels) initial[static_cast<unsigned char>(label[0])] = true;
-  return initial;
-}();
 
 constexpr std::size_t kNoLabel = kHighlightedLabels.size();
 
 // The position of the label the line begins with, or kNoLabel.
 std::size_t LeadingLabel(std::string_view line) {
-  if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return kNoLabel;
+  // Most body lines begin with a tab: one byte test settles them.
+  if (line.empty() || !kLabelInitials[static_cast<unsigned char>(line[0])]) return kNoLabel;
   for (std::size_t i = 0; i < kHighlightedLabels.size(); ++i) {
     // The first byte settles most labels without the comparison's call.
     if (line[0] == kHighlightedLabels[i][0] && line.starts_with(kHighlightedLabels[i])) return i;
@@ -82,6 +69,13 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
   }
   entry.part_length += static_cast<std::int64_t>(written);
   return short_lines;
+}
+
+void CopyUnchangedBodyLines(EntryState& entry, int data_file_number, int file_number,
+                            const std::array<bool, 256>& stop_initials) {
+  // A copied line is below the part's limit and has no label: written unchanged.
+  const std::int64_t room = kPartLimit - entry.part_length;
+  entry.part_length += textfile::CopyPlainLines(data_file_number, file_number, stop_initials, room).length;
 }
 
 }  // namespace convert

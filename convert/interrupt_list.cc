@@ -12,6 +12,7 @@
 // file) continues that number with its next free continuation name instead.
 #include "convert/interrupt_list.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ constexpr std::string_view kContinuedClose = " continued in next section...^b";
 bool IsEntryHeader(std::string_view line) {
   return !line.empty() && line[0] == kEntryHeaderMark[0] && textfile::BeginsWith(line, kEntryHeaderMark);
 }
+
+// The first bytes of body lines that go line by line: a label may need its marks,
+// and a line that begins like an entry header may end the body.
+constexpr std::array<bool, 256> kNotPlainInitials = [] {
+  std::array<bool, 256> initials = kLabelInitials;
+  initials[static_cast<unsigned char>(kEntryHeaderMark[0])] = true;
+  return initials;
+}();
 
 std::string_view InterruptNumberOf(std::string_view line) {
   if (line.size() <= kNumberOffset) return {};
@@ -172,6 +181,7 @@ void InterruptListPass(RunValues& values) {
       textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
       while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFileNumber))) {
         sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, body.text);
+        CopyUnchangedBodyLines(entry, kDataFileNumber, kSectionFileNumber, kNotPlainInitials);
         body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
       }
       line.assign(body.text);

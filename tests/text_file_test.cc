@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -207,6 +208,58 @@ std::string WrittenBytes(const std::function<void()>& writes) {
   const auto files = test_support::ReadTree(dir.path());
   EXPECT_EQ(1u, files.size());
   return files.count("OUT") == 1 ? files.at("OUT") : std::string();
+}
+
+// Copying plain lines in one step gives the bytes line-by-line copying would, and
+// stops at the first line that needs the line-by-line path.
+TEST(LineCopy, CopiesPlainLinesAndStopsWhereALineNeedsMore) {
+  std::array<bool, 256> dash{};
+  dash['-'] = true;
+  const std::string x300(300, 'x');
+  const std::string x510(510, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t length_limit;
+    std::string copied;  // what reaches the output
+    std::int64_t lines;
+    std::string next_line;  // what the next read gives
+  };
+  const Case cases[] = {
+      {"stops at a marked first byte", "a\r\nbc\r\n-d\r\ne\r\n", 100, "a\r\nbc\r\n", 2, "-d"},
+      {"stops before the line that reaches the limit", "aaa\r\nbb\r\nc\r\n", 5, "aaa\r\n", 1, "bb"},
+      {"empty lines count nothing", "\r\n\r\nz\r\nq", 1, "\r\n\r\n", 2, "z"},
+      {"nothing at a limit already reached", "\r\nz\r\n", 0, "", 0, ""},
+      {"stops before a line followed by Ctrl-Z", "a\r\nb\r\n\x1A", 100, "a\r\n", 1, "b"},
+      {"stops before the last line of the file", "a\r\nb\r\n", 100, "a\r\n", 1, "b"},
+      {"stops at a line holding NUL", "a\r\nb\0c\r\nd\r\n"s, 100, "a\r\n", 1, "bc"},
+      {"stops at a line holding LF", "a\r\nb\nc\r\nd\r\n", 100, "a\r\n", 1, "b\nc"},
+      {"stops at a line ended by CR alone", "a\r\nb\rc\r\n", 100, "a\r\n", 1, "b"},
+      {"stops at a line that runs past the buffer", x300 + "\r\n" + x300 + "\r\n", 1000, x300 + "\r\n", 1,
+       x300},
+      {"stops at a line that ends the buffer", x510 + "\r\nb\r\n", 1000, "", 0, x510},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    test_support::WriteFile(dir.path() / "INPUT", c.bytes);
+    std::string next_line;
+    {
+      test_support::CurrentDirectory here(dir.path());
+      ASSERT_TRUE(test_support::ExpectNoFatal([&] {
+        textfile::OpenForReading(1, "input");
+        textfile::CreateForWriting(2, "out");
+        EXPECT_FALSE(textfile::AtEndOfFile(1));  // the first buffer is in
+        const textfile::CopiedLines copied = textfile::CopyPlainLines(1, 2, dash, c.length_limit);
+        EXPECT_EQ(c.lines, copied.lines);
+        EXPECT_EQ(static_cast<std::int64_t>(c.copied.size()) - 2 * c.lines, copied.length);
+        if (!textfile::AtEndOfFile(1)) textfile::ReadLine(1, next_line);
+        textfile::CloseAll();
+      }));
+    }
+    EXPECT_EQ(Visible(c.copied), Visible(test_support::ReadFile(dir.path() / "OUT")));
+    EXPECT_EQ(Visible(c.next_line), Visible(next_line));
+  }
 }
 
 TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {

@@ -444,6 +444,36 @@ void WriteLine(int file_number, std::string_view bytes) {
   Store(slot, kLineEnd);
 }
 
+CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
+                           std::int64_t length_limit) {
+  FileSlot& from = OpenSlot(from_number, Mode::kReading, operation::kReadLine);
+  FileSlot& to = OpenSlot(to_number, Mode::kWriting, operation::kWrite);
+  CopiedLines copied;
+  if (!from.more_data) return copied;
+  // Nothing is read from the file here, so the lines taken stay in the buffer and
+  // go to the output as one piece, line ends included: the same bytes, flushed at
+  // the same places, as line by line.
+  const char* const buffer = from.buffer.data();
+  const char* const end = buffer + from.fill;
+  const char* const first = buffer + from.position;
+  const char* next = first;
+  while (next < end && !stop_initials[static_cast<unsigned char>(*next)]) {
+    const char* const stop = FindLineSpecial(buffer, next, end);
+    if (static_cast<std::size_t>(end - stop) <= kLineEnd.size() || stop[0] != '\r' || stop[1] != '\n' ||
+        static_cast<unsigned char>(stop[2]) == kCtrlZ) {
+      break;
+    }
+    const std::int64_t length = stop - next;
+    if (copied.length + length >= length_limit) break;
+    copied.length += length;
+    ++copied.lines;
+    next = stop + kLineEnd.size();
+  }
+  from.position = static_cast<std::size_t>(next - buffer);
+  Store(to, std::string_view(first, static_cast<std::size_t>(next - first)));
+  return copied;
+}
+
 void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces) {
   FileSlot& slot = OpenSlot(file_number, Mode::kWriting, operation::kWrite);
   std::size_t size = kLineEnd.size();

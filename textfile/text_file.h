@@ -1,6 +1,7 @@
 // textfile/text_file.h - numbered file slots with DOS line rules and 512-byte buffers.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -41,6 +42,20 @@ bool AtEndOfFile(int file_number);
 /// Appends the bytes unchanged; WriteLine adds CR LF.
 void WriteText(int file_number, std::string_view bytes);
 void WriteLine(int file_number, std::string_view bytes);
+
+/// How many lines CopyPlainLines copied, and their length without line ends.
+struct CopiedLines {
+  std::int64_t lines = 0;
+  std::int64_t length = 0;
+};
+
+/// Copies lines from `from_number` to `to_number` exactly as ReadLine and WriteLine
+/// would, in one step, for as long as the next line waits whole in the buffer, ends
+/// in CR LF, holds no other byte with a rule, is followed by a byte that is not
+/// Ctrl-Z, does not begin with a byte marked in `stop_initials`, and keeps the
+/// copied length below `length_limit`. The line it stops at is left to be read.
+CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
+                           std::int64_t length_limit);
 
 /// Appends the pieces one after another and then CR LF: one line in one call.
 void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces);
