@@ -2,6 +2,7 @@
 #include "convert/entry_body.h"
 
 #include <array>
+#include <string>
 
 #include "convert/guide_words.h"
 #include "textfile/number_text.h"
@@ -12,28 +13,31 @@ namespace convert {
 
 namespace {
 
-// Tested in this order, and only at the very first character of a line: "Note:"
-// comes before "Notes:", which it cannot match since its fifth character differs.
-constexpr std::array<std::string_view, 10> kHighlightedLabels = {
-    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:",
-    "Program:", "Range:", "Index:", "BUG:", "Warning:",
-};
-
 constexpr std::string_view kBoldMark = "^B";
 
-// Most body lines begin with a tab: one byte test settles them.
-constexpr std::array<bool, 256> kLabelInitial = [] {
-  std::array<bool, 256> initial{};
-  for (std::string_view label : kHighlightedLabels) initial[static_cast<unsigned char>(label[0])] = true;
-  return initial;
-}();
+constexpr std::size_t kNoLabel = kHighlightedLabels.size();
 
-std::string_view LeadingLabel(std::string_view line) {
-  if (line.empty() || !kLabelInitial[static_cast<unsigned char>(line[0])]) return {};
-  for (std::string_view label : kHighlightedLabels) {
-    if (line.starts_with(label)) return label;
+// The position of the label the line begins with, or kNoLabel.
+std::size_t LeadingLabel(std::string_view line) {
+  // Most body lines begin with a tab: one byte test settles them.
+  if (line.empty() || !kLabelInitials[static_cast<unsigned char>(line[0])]) return kNoLabel;
+  for (std::size_t i = 0; i < kHighlightedLabels.size(); ++i) {
+    // The first byte settles most labels without the comparison's call.
+    if (line[0] == kHighlightedLabels[i][0] && line.starts_with(kHighlightedLabels[i])) return i;
   }
-  return {};
+  return kNoLabel;
+}
+
+// Each label as it is written, between its bold marks: one piece to copy.
+const std::array<std::string, kHighlightedLabels.size()>& MarkedLabels() {
+  static const auto marked = [] {
+    std::array<std::string, kHighlightedLabels.size()> labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      labels[i] = std::string(kBoldMark) + std::string(kHighlightedLabels[i]) + std::string(kBoldMark);
+    }
+    return labels;
+  }();
+  return marked;
 }
 
 }  // namespace
@@ -49,26 +53,29 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
   // The limit is tested on the line as read; the part grows by the line as written.
   if (entry.part_length + static_cast<std::int64_t>(line.size()) >= kPartLimit) {
     ++entry.part_number;
-    textfile::WriteText(file_number, kShortLinePrefix);
-    textfile::WriteText(file_number, entry.title);
-    textfile::WriteText(file_number, kPartMarkerOpen);
-    textfile::WriteText(file_number, textfile::ShortNumericText(entry.part_number));
-    textfile::WriteLine(file_number, kPartMarkerClose);
+    textfile::WriteJoinedLine(file_number, {kShortLinePrefix, entry.title, kPartMarkerOpen,
+                                            textfile::ShortNumericText(entry.part_number), kPartMarkerClose});
     entry.part_length = 0;
     short_lines = 1;
   }
   std::size_t written = line.size();
-  const std::string_view label = LeadingLabel(line);
-  if (!label.empty()) {
-    textfile::WriteText(file_number, kBoldMark);
-    textfile::WriteText(file_number, label);
-    textfile::WriteText(file_number, kBoldMark);
-    line.remove_prefix(label.size());
+  const std::size_t label = LeadingLabel(line);
+  if (label == kNoLabel) {
+    textfile::WriteLine(file_number, line);
+  } else {
+    const std::string_view rest = line.substr(kHighlightedLabels[label].size());
+    textfile::WriteJoinedLine(file_number, {MarkedLabels()[label], rest});
     written += 2 * kBoldMark.size();
   }
-  textfile::WriteLine(file_number, line);
   entry.part_length += static_cast<std::int64_t>(written);
   return short_lines;
+}
+
+void CopyUnchangedBodyLines(EntryState& entry, int data_file_number, int file_number,
+                            const std::array<bool, 256>& stop_initials) {
+  // A copied line is below the part's limit and has no label: written unchanged.
+  const std::int64_t room = kPartLimit - entry.part_length;
+  entry.part_length += textfile::CopyPlainLines(data_file_number, file_number, stop_initials, room).length;
 }
 
 }  // namespace convert

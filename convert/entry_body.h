@@ -1,11 +1,26 @@
 // convert/entry_body.h - an entry's body lines: bold labels and the split into parts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace convert {
+
+/// Tested in this order, and only at the very first character of a line: "Note:"
+/// comes before "Notes:", which it cannot match since its fifth character differs.
+inline constexpr std::array<std::string_view, 10> kHighlightedLabels = {
+    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:",
+    "Program:", "Range:", "Index:", "BUG:", "Warning:",
+};
+
+/// The first bytes of the labels: only a line that begins with one can get bold marks.
+inline constexpr std::array<bool, 256> kLabelInitials = [] {
+  std::array<bool, 256> initials{};
+  for (std::string_view label : kHighlightedLabels) initials[static_cast<unsigned char>(label[0])] = true;
+  return initials;
+}();
 
 /// What the formatter keeps about the entry being written.
 struct EntryState {
@@ -20,5 +35,12 @@ void StartEntry(EntryState& entry, std::string_view title);
 /// Writes one body line into `file_number`, after a part marker short line when
 /// the part is full. Returns the number of short lines written (0 or 1).
 int WriteBodyLine(EntryState& entry, int file_number, std::string_view line);
+
+/// Writes the body lines that follow in `data_file_number` straight from its buffer,
+/// for as long as WriteBodyLine would write them unchanged (no label, no new part)
+/// and none begins with a byte marked in `stop_initials`, which must mark every
+/// label's first byte. The line it stops at is left to be read.
+void CopyUnchangedBodyLines(EntryState& entry, int data_file_number, int file_number,
+                            const std::array<bool, 256>& stop_initials);
 
 }  // namespace convert

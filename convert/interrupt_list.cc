@@ -12,6 +12,7 @@
 // file) continues that number with its next free continuation name instead.
 #include "convert/interrupt_list.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,7 +46,18 @@ constexpr std::string_view kSectionPrefix = "in";
 constexpr std::string_view kContinuedOpen = "!short ^bInterrupt ";
 constexpr std::string_view kContinuedClose = " continued in next section...^b";
 
-bool IsEntryHeader(std::string_view line) { return textfile::BeginsWith(line, kEntryHeaderMark); }
+// Most lines fail on their first byte, without the call.
+bool IsEntryHeader(std::string_view line) {
+  return !line.empty() && line[0] == kEntryHeaderMark[0] && textfile::BeginsWith(line, kEntryHeaderMark);
+}
+
+// The first bytes of body lines that go line by line: a label may need its marks,
+// and a line that begins like an entry header may end the body.
+constexpr std::array<bool, 256> kNotPlainInitials = [] {
+  std::array<bool, 256> initials = kLabelInitials;
+  initials[static_cast<unsigned char>(kEntryHeaderMark[0])] = true;
+  return initials;
+}();
 
 std::string_view InterruptNumberOf(std::string_view line) {
   if (line.size() <= kNumberOffset) return {};
@@ -129,6 +141,7 @@ void InterruptListPass(RunValues& values) {
   SectionState sections;
   EntryState entry;
   std::string line;
+  std::string body_storage;  // a body line that did not wait whole in the buffer
   char letter = kFirstDataLetter;
 
   textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
@@ -158,15 +171,20 @@ void InterruptListPass(RunValues& values) {
     if (sections.short_line_count >= kContinuationThreshold) ContinueSection(sections, values);
 
     textfile::ReadLine(kDataFileNumber, line);
-    textfile::WriteText(kSectionFileNumber, kShortLinePrefix);
-    textfile::WriteLine(kSectionFileNumber, line);
+    textfile::WriteJoinedLine(kSectionFileNumber, {kShortLinePrefix, line});
     ++sections.short_line_count;
     StartEntry(entry, line);
 
-    if (!textfile::AtEndOfFile(kDataFileNumber)) textfile::ReadLine(kDataFileNumber, line);
-    while (!IsEntryHeader(line) && !textfile::AtEndOfFile(kDataFileNumber)) {
-      sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, line);
-      textfile::ReadLine(kDataFileNumber, line);
+    // Body lines go from the data file's buffer to the section file's; only the
+    // line that ends the body is kept past the next read.
+    if (!textfile::AtEndOfFile(kDataFileNumber)) {
+      textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
+      while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFileNumber))) {
+        sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, body.text);
+        CopyUnchangedBodyLines(entry, kDataFileNumber, kSectionFileNumber, kNotPlainInitials);
+        body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
+      }
+      line.assign(body.text);
     }
   }
   textfile::CloseAll();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,9 +33,26 @@ using textfile::ErrorCode;
 
 constexpr std::size_t kTooManyLines = 1000;
 
+enum class Reader { kCopying, kBuffered };
+
+// Reads the next line with `reader`. A buffered line must still read the same after
+// the end-of-file test, and must not claim data follows where the test says otherwise.
+std::string NextLine(Reader reader, std::string& storage) {
+  if (reader == Reader::kCopying) {
+    textfile::ReadLine(1, storage);
+    return storage;
+  }
+  const textfile::BufferedLine line = textfile::ReadBufferedLine(1, storage);
+  const std::string copy(line.text);
+  const bool at_end = textfile::AtEndOfFile(1);
+  EXPECT_EQ(copy, std::string(line.text)) << "the view changed under the end-of-file test";
+  EXPECT_FALSE(line.data_follows && at_end);
+  return copy;
+}
+
 // Reads every line through slot 1, asking the end-of-file test twice before each
 // read (it must not use up a byte); a read once it says true must be error 62.
-std::vector<std::string> ReadAllLines(const std::string& bytes) {
+std::vector<std::string> ReadAllLines(const std::string& bytes, Reader reader) {
   test_support::TempDir dir;
   test_support::WriteFile(dir.path() / "INPUT", bytes);
   test_support::CurrentDirectory here(dir.path());
@@ -44,8 +62,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes) {
     std::string line;
     while (!textfile::AtEndOfFile(1)) {
       EXPECT_FALSE(textfile::AtEndOfFile(1));
-      textfile::ReadLine(1, line);
-      lines.push_back(line);
+      lines.push_back(NextLine(reader, line));
       if (lines.size() == kTooManyLines) {
         ADD_FAILURE() << "the end of the data is never found";
         break;
@@ -116,30 +133,50 @@ TEST(LineReader, FollowsTheLineEndNulAndCtrlZRules) {
        {x510}},
       {"line over three buffers", std::string(1300, 'y') + "\r\nz", {std::string(1300, 'y'), "z"}},
       {"line of 40000 bytes", std::string(40000, 'w') + "\r\n", {std::string(40000, 'w')}},
+      {"the last sixteen bytes hold an earlier line end",
+       "a\r\nbbbbbbbbbbbb\r\nc",
+       {"a", "bbbbbbbbbbbb", "c"}},
+      {"line ends at the buffer's last byte", x510 + "\r\nb\r\n", {x510, "b"}},
+      {"one byte after the line in the buffer",
+       std::string(509, 'x') + "\r\nb\r\n",
+       {std::string(509, 'x'), "b"}},
+      {"rule bytes past the first sixteen",
+       std::string(16, 't') + "\0" + std::string(15, '\t') + "\n" + std::string(17, 'u') + "\x1A",
+       {std::string(16, 't') + std::string(15, '\t') + "\n" + std::string(17, 'u')}},
+      {"tabs and other control bytes are ordinary",
+       "\t\x01\x1B\x1F\x19\x1C\t\t\x0B\x0C\t\x7F\t\t\t\t\tz\r\n",
+       {"\t\x01\x1B\x1F\x19\x1C\t\t\x0B\x0C\t\x7F\t\t\t\t\tz"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<std::string> lines = ReadAllLines(c.bytes);
-    EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+  for (const Reader reader : {Reader::kCopying, Reader::kBuffered}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (reader == Reader::kBuffered ? ", buffered" : ""));
+      const std::vector<std::string> lines = ReadAllLines(c.bytes, reader);
+      EXPECT_EQ(c.lines, lines) << VisibleLines(lines);
+    }
   }
 }
 
-// The line scan tests eight bytes at a time: a byte with a rule is found at every
-// place in the first two words, also behind a tab, which the scan stops at and passes.
+// The line scan tests sixteen bytes at a time (eight without SSE2), and the last
+// few of a buffer in one step that overlaps bytes already scanned: a byte with a
+// rule is found at every place in the first two steps and in that last one, also
+// behind a tab, which the eight-byte scan stops at and passes.
 TEST(LineReader, FindsCrNulAndCtrlZAtEveryOffsetOfTheScannedWords) {
   const std::string tail(12, 'y');
-  for (const std::string& before_rule : {""s, "\t"s}) {
-    for (std::size_t offset = 0; offset < 16; ++offset) {
-      const std::string head = before_rule + std::string(offset, 'x');
-      SCOPED_TRACE("offset " + std::to_string(head.size()));
-      const std::pair<std::string, std::vector<std::string>> cases[] = {
-          {head + "\r" + tail + "\r\n", {head, tail}},
-          {head + "\0"s + tail + "\r\n", {head + tail}},
-          {head + "\x1A" + tail + "\r\n", head.empty() ? std::vector<std::string>{} : std::vector{head}},
-      };
-      for (const auto& [bytes, expected] : cases) {
-        const std::vector<std::string> lines = ReadAllLines(bytes);
-        EXPECT_EQ(expected, lines) << Visible(bytes) << " read as " << VisibleLines(lines);
+  for (const Reader reader : {Reader::kCopying, Reader::kBuffered}) {
+    for (const std::string& before_rule : {""s, "\t"s}) {
+      for (std::size_t offset = 0; offset < 33; ++offset) {
+        const std::string head = before_rule + std::string(offset, 'x');
+        SCOPED_TRACE("offset " + std::to_string(head.size()) +
+                     (reader == Reader::kBuffered ? ", buffered" : ""));
+        const std::pair<std::string, std::vector<std::string>> cases[] = {
+            {head + "\r" + tail + "\r\n", {head, tail}},
+            {head + "\0"s + tail + "\r\n", {head + tail}},
+            {head + "\x1A" + tail + "\r\n", head.empty() ? std::vector<std::string>{} : std::vector{head}},
+        };
+        for (const auto& [bytes, expected] : cases) {
+          const std::vector<std::string> lines = ReadAllLines(bytes, reader);
+          EXPECT_EQ(expected, lines) << Visible(bytes) << " read as " << VisibleLines(lines);
+        }
       }
     }
   }
@@ -173,6 +210,58 @@ std::string WrittenBytes(const std::function<void()>& writes) {
   const auto files = test_support::ReadTree(dir.path());
   EXPECT_EQ(1u, files.size());
   return files.count("OUT") == 1 ? files.at("OUT") : std::string();
+}
+
+// Copying plain lines in one step gives the bytes line-by-line copying would, and
+// stops at the first line that needs the line-by-line path.
+TEST(LineCopy, CopiesPlainLinesAndStopsWhereALineNeedsMore) {
+  std::array<bool, 256> dash{};
+  dash['-'] = true;
+  const std::string x300(300, 'x');
+  const std::string x510(510, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t length_limit;
+    std::string copied;  // what reaches the output
+    std::int64_t lines;
+    std::string next_line;  // what the next read gives
+  };
+  const Case cases[] = {
+      {"stops at a marked first byte", "a\r\nbc\r\n-d\r\ne\r\n", 100, "a\r\nbc\r\n", 2, "-d"},
+      {"stops before the line that reaches the limit", "aaa\r\nbb\r\nc\r\n", 5, "aaa\r\n", 1, "bb"},
+      {"empty lines count nothing", "\r\n\r\nz\r\nq", 1, "\r\n\r\n", 2, "z"},
+      {"nothing at a limit already reached", "\r\nz\r\n", 0, "", 0, ""},
+      {"stops before a line followed by Ctrl-Z", "a\r\nb\r\n\x1A", 100, "a\r\n", 1, "b"},
+      {"stops before the last line of the file", "a\r\nb\r\n", 100, "a\r\n", 1, "b"},
+      {"stops at a line holding NUL", "a\r\nb\0c\r\nd\r\n"s, 100, "a\r\n", 1, "bc"},
+      {"stops at a line holding LF", "a\r\nb\nc\r\nd\r\n", 100, "a\r\n", 1, "b\nc"},
+      {"stops at a line ended by CR alone", "a\r\nb\rc\r\n", 100, "a\r\n", 1, "b"},
+      {"stops at a line that runs past the buffer", x300 + "\r\n" + x300 + "\r\n", 1000, x300 + "\r\n", 1,
+       x300},
+      {"stops at a line that ends the buffer", x510 + "\r\nb\r\n", 1000, "", 0, x510},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    test_support::WriteFile(dir.path() / "INPUT", c.bytes);
+    std::string next_line;
+    {
+      test_support::CurrentDirectory here(dir.path());
+      ASSERT_TRUE(test_support::ExpectNoFatal([&] {
+        textfile::OpenForReading(1, "input");
+        textfile::CreateForWriting(2, "out");
+        EXPECT_FALSE(textfile::AtEndOfFile(1));  // the first buffer is in
+        const textfile::CopiedLines copied = textfile::CopyPlainLines(1, 2, dash, c.length_limit);
+        EXPECT_EQ(c.lines, copied.lines);
+        EXPECT_EQ(static_cast<std::int64_t>(c.copied.size()) - 2 * c.lines, copied.length);
+        if (!textfile::AtEndOfFile(1)) textfile::ReadLine(1, next_line);
+        textfile::CloseAll();
+      }));
+    }
+    EXPECT_EQ(Visible(c.copied), Visible(test_support::ReadFile(dir.path() / "OUT")));
+    EXPECT_EQ(Visible(c.next_line), Visible(next_line));
+  }
 }
 
 TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
@@ -229,6 +318,13 @@ TEST(Writer, WritesTheBytesUnchangedWithCrLfLineEnds) {
          textfile::WriteNumericText(1, 12287, false);
        },
        " 7 -3 \r\n 0 \r\nx 12287 "},
+      {"joined pieces, in the buffer and over its end",
+       [] {
+         textfile::WriteJoinedLine(1, {"^B", "Note:", "^B", "", " x"});
+         textfile::WriteJoinedLine(1, {std::string(300, 'p'), std::string(200, 'q'), "r"});
+         textfile::WriteJoinedLine(1, {});
+       },
+       "^BNote:^B x\r\n" + std::string(300, 'p') + std::string(200, 'q') + "r\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,6 +381,41 @@ TEST_F(TextFileInDirectory, ReplacingGivesTheNameANewFile) {
   const std::map<std::string, std::string> expected = {
       {"OUT", "new\r\n"}, {"OTHER", old_contents}, {"SWAPPED", "new\r\n"}, {"TARGET", "precious\r\n"}};
   EXPECT_EQ("", test_support::FirstDifference(expected, test_support::ReadTree(dir())));
+}
+
+std::size_t OpenHandleCount() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Replacing many outputs leaves no handle behind, whether the run ends normally
+// or fatally, and every output holds what was written last.
+TEST(Writer, EveryReplacedFileIsReleasedByTheEndOfTheRun) {
+  constexpr int kFiles = 300;
+  const std::string old_contents(4096, 'o');
+  for (const bool fatal_end : {false, true}) {
+    SCOPED_TRACE(fatal_end ? "fatal end" : "normal end");
+    test_support::TempDir dir;
+    for (int i = 0; i < kFiles; ++i)
+      test_support::WriteFile(dir.path() / ("F" + std::to_string(i)), old_contents);
+    test_support::CurrentDirectory here(dir.path());
+    const std::size_t before = OpenHandleCount();
+    for (int i = 0; i < kFiles; ++i) {
+      textfile::CreateForWriting(1, "f" + std::to_string(i));
+      textfile::WriteLine(1, std::to_string(i));
+      textfile::Close(1);
+    }
+    if (fatal_end) {
+      textfile::CreateForWriting(2, "other");
+      EXPECT_EQ(ErrorCode::kFileAlreadyOpen, FatalCodeOf([] { textfile::CreateForWriting(2, "f1"); }));
+    } else {
+      textfile::CloseAll();
+    }
+    EXPECT_EQ(before, OpenHandleCount());
+    EXPECT_EQ("0\r\n", test_support::ReadFile(dir.path() / "F0"));
+    EXPECT_EQ(std::to_string(kFiles - 1) + "\r\n",
+              test_support::ReadFile(dir.path() / ("F" + std::to_string(kFiles - 1))));
+  }
 }
 
 // The create that replaces a file refuses any entry that stands there by then.

@@ -66,21 +66,17 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
 
 namespace {
 
-// One listing serves every miss until the directory changes. It keeps only the
-// entries that are not in upper case: an upper-case one is found exactly.
+// One listing per run: the run itself only creates upper-case names, which are
+// found exactly, and replaces names in place, so the index stays right without
+// looking at the directory again. It keeps only the entries not in upper case
+// whose upper-case name has no entry of its own.
 struct DirectoryIndex {
   bool valid = false;
-  platform::DirectoryStamp stamp;
   std::unordered_map<std::string, std::string> by_upper_case;  // first in sorted order wins
 };
 DirectoryIndex index;
 
 }  // namespace
-
-void NoteCreatedEntry() {
-  // The new entry has its shaped, upper-case name, so the index stays right.
-  if (index.valid && !platform::StampCurrentDirectory(index.stamp)) index.valid = false;
-}
 
 void ForgetDirectoryIndex() {
   index.valid = false;
@@ -88,19 +84,16 @@ void ForgetDirectoryIndex() {
 }
 
 std::string ResolveName(const std::string& shaped) {
-  if (platform::EntryExists(shaped)) return shaped;
-  platform::DirectoryStamp now;
-  if (!platform::StampCurrentDirectory(now)) return shaped;
-  if (!index.valid || !(index.stamp == now)) {
+  if (!index.valid) {
     std::vector<std::string> names;
-    ForgetDirectoryIndex();
     if (!platform::ListDirectory(".", names)) return shaped;
     std::sort(names.begin(), names.end());
     for (const std::string& entry : names) {
       std::string upper = UpperCase(entry);
-      if (upper != entry) index.by_upper_case.emplace(std::move(upper), entry);
+      if (upper != entry && !std::binary_search(names.begin(), names.end(), upper)) {
+        index.by_upper_case.emplace(std::move(upper), entry);
+      }
     }
-    index.stamp = now;
     index.valid = true;
   }
   const auto found = index.by_upper_case.find(shaped);

@@ -14,15 +14,13 @@ namespace textfile {
 std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bool* dropped = nullptr);
 
 /// The directory entry a shaped name stands for: the entry of exactly that name,
-/// else one equal to it ignoring ASCII letter case, else the shaped name itself.
+/// else one equal to it ignoring ASCII letter case, else the shaped name itself;
+/// from one listing of the current directory, kept until ForgetDirectoryIndex.
 std::string ResolveName(const std::string& shaped);
 
 /// True when the current directory holds a regular file of that name (after the
 /// name rules); any failure of the search is false. A refused name is error 64.
 bool IsPresent(std::string_view name);
-
-/// Tells the name index that this program has just created an entry of its shaped name.
-void NoteCreatedEntry();
 
 /// Drops what the name index knows; a run starts with it, so nothing carries over.
 void ForgetDirectoryIndex();

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
 #include "textfile/number_text.h"
@@ -146,7 +150,6 @@ std::optional<ErrorCode> TryReplace(FileSlot& slot) {
     Release(slot);
     return CreateError(failure);
   }
-  NoteCreatedEntry();
   slot.fd = fd;
   if (!platform::IdentityOf(fd, slot.identity)) slot.identity = {};
   slot.replace_pending = false;
@@ -204,34 +207,101 @@ int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
 
 void PutBack(FileSlot& slot) { --slot.position; }
 
-// Every byte with a rule is below 20h. Eight bytes at a time are tested for a
-// byte below 20h; the first one found (a tab, mostly) is then looked up.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kControlBytes = 0x20 * kEveryByte;
+// The first byte in [begin, end) with a rule of its own (CR, LF, NUL, Ctrl-Z), or
+// end. Bytes from `readable` on, up to end, may be read, also those before begin.
+const char* FindLineSpecial(const char* readable, const char* begin, const char* end) {
+  const char* scan = begin;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Sixteen bytes at a time, compared with the four bytes exactly: tabs and other
+  // control bytes, common in the list, do not stop the scan.
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  const auto special_bits = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrl_z)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  while (end - scan >= 16) {
+    if (const unsigned bits = special_bits(scan); bits != 0) return scan + std::countr_zero(bits);
+    scan += 16;
+  }
+  // The last few bytes: the sixteen that end at `end`, less those already scanned.
+  if (scan < end && end - readable >= 16) {
+    const char* const last = end - 16;
+    const unsigned bits = special_bits(last) >> (scan - last);
+    return bits != 0 ? scan + std::countr_zero(bits) : end;
+  }
+#else
+  static_cast<void>(readable);
+  // Every byte with a rule is below 20h: eight bytes at a time are tested for a
+  // byte below 20h, and the first one found is then looked up. The lowest flagged
+  // byte is exact (borrows only reach the bytes above it), and it is the first in
+  // memory only on a little-endian machine.
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kControlBytes = 0x20 * kEveryByte;
+  while (std::endian::native == std::endian::little && end - scan >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, scan, sizeof word);
+    const std::uint64_t control = (word - kControlBytes) & ~word & kHighBits;
+    if (control == 0) {
+      scan += 8;
+      continue;
+    }
+    scan += std::countr_zero(control) / 8;
+    if (kLineSpecial[static_cast<unsigned char>(*scan)]) return scan;
+    ++scan;
+  }
+#endif
+  while (scan < end && !kLineSpecial[static_cast<unsigned char>(*scan)]) ++scan;
+  return scan;
+}
 
 // Copies the ordinary bytes that wait in the buffer, up to the next byte with a rule.
 void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
   const char* const start = slot.buffer.data() + slot.position;
-  const char* const end = slot.buffer.data() + slot.fill;
-  const char* stop = start;
-  // The lowest flagged byte is the first in memory only on a little-endian machine.
-  while (std::endian::native == std::endian::little && end - stop >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, stop, sizeof word);
-    // The lowest flagged byte is exact: borrows only reach the bytes above it.
-    const std::uint64_t control = (word - kControlBytes) & ~word & kHighBits;
-    if (control == 0) {
-      stop += 8;
-      continue;
-    }
-    stop += std::countr_zero(control) / 8;
-    if (kLineSpecial[static_cast<unsigned char>(*stop)]) break;
-    ++stop;
-  }
-  while (stop < end && !kLineSpecial[static_cast<unsigned char>(*stop)]) ++stop;
+  const char* const stop = FindLineSpecial(slot.buffer.data(), start, slot.buffer.data() + slot.fill);
   line.append(start, static_cast<std::size_t>(stop - start));
   slot.position += static_cast<std::size_t>(stop - start);
+}
+
+// The common line: ordinary bytes and CR LF, all waiting in the buffer, followed
+// by at least `bytes_after` more, is taken in one step. Otherwise nothing is taken
+// and `line` is the ordinary run that waits, for the slow path to start from.
+bool TakeBufferedLine(FileSlot& slot, std::size_t bytes_after, std::string_view& line) {
+  line = {};
+  if (!slot.more_data) return false;
+  const char* const start = slot.buffer.data() + slot.position;
+  const char* const end = slot.buffer.data() + slot.fill;
+  const char* const stop = FindLineSpecial(slot.buffer.data(), start, end);
+  line = std::string_view(start, static_cast<std::size_t>(stop - start));
+  if (static_cast<std::size_t>(end - stop) < kLineEnd.size() + bytes_after || stop[0] != '\r' ||
+      stop[1] != '\n') {
+    return false;
+  }
+  slot.position += line.size() + kLineEnd.size();
+  return true;
+}
+
+// Answers the end-of-file test from the buffer when it can, without a call.
+bool DataFollowsInBuffer(const FileSlot& slot) {
+  return slot.more_data && slot.position < slot.fill &&
+         static_cast<unsigned char>(slot.buffer[slot.position]) != kCtrlZ;
+}
+
+// Copies `bytes` into the buffer, flushing each time it fills.
+void Store(FileSlot& slot, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(kBufferSize - slot.fill, bytes.size());
+    std::memcpy(slot.buffer.data() + slot.fill, bytes.data(), count);
+    slot.fill += count;
+    bytes.remove_prefix(count);
+    if (slot.fill == kBufferSize) Flush(slot, operation::kWrite);
+  }
 }
 
 }  // namespace
@@ -255,10 +325,17 @@ void OpenForReading(int file_number, std::string_view name) {
 void CreateForWriting(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kCreateForWriting));
-  const platform::EntryInfo existing = platform::Inspect(entry);
-  if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kWriting)) {
-    Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  if (slot.mode != Mode::kFree) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  // Most outputs are new names: the exclusive create settles them in one call, and
+  // the checks below are needed only where it fails, which is where the name exists.
+  Failure failure = Failure::kNone;
+  if (const platform::FileHandle fd = platform::CreateExclusive(entry, failure); fd != platform::kNoFile) {
+    Record(slot, Mode::kWriting, entry, fd);
+    slot.replace_pending = false;
+    return;
   }
+  const platform::EntryInfo existing = platform::Inspect(entry);
+  if (OpenElsewhere(entry, existing, Mode::kWriting)) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
   // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
   // file can be replaced; a directory, device or pipe is refused rather than opened,
   // and so is a link, which could point out of the directory.
@@ -272,31 +349,23 @@ void CreateForWriting(int file_number, std::string_view name) {
     slot.replace_pending = true;
     return;
   }
-  Failure failure = Failure::kNone;
+  // The name vanished since the create, or the create itself failed: the second
+  // try gives the answer to report.
   const platform::FileHandle fd = platform::CreateExclusive(entry, failure);
   if (fd == platform::kNoFile) Fatal(CreateError(failure), operation::kCreateForWriting);
-  NoteCreatedEntry();
   Record(slot, Mode::kWriting, entry, fd);
   slot.replace_pending = false;
 }
 
-void ReadLine(int file_number, std::string& line) {
-  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
-  line.clear();
-  // The common line, ordinary bytes and CR LF all in the buffer, in one step.
-  if (slot.more_data && slot.position < slot.fill) {
-    const std::size_t begin = slot.position;
-    AppendOrdinaryRun(slot, line);
-    if (slot.position + 1 < slot.fill && slot.buffer[slot.position] == '\r' &&
-        slot.buffer[slot.position + 1] == '\n' && slot.position > begin) {
-      slot.position += 2;
-      return;
-    }
-    line.clear();
-    slot.position = begin;
-  }
+namespace {
+
+// A line byte by byte, across refills, from the ordinary run `run` that waits at
+// the position.
+void GatherLine(FileSlot& slot, std::string_view run, std::string& line) {
+  line.assign(run);
+  slot.position += run.size();
   int byte = TakeByte(slot, operation::kReadLine);
-  if (byte == kNoByte) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
+  if (byte == kNoByte && run.empty()) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
   for (;;) {
     switch (byte) {
       case kNoByte:
@@ -327,26 +396,38 @@ void ReadLine(int file_number, std::string& line) {
   }
 }
 
+}  // namespace
+
+void ReadLine(int file_number, std::string& line) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
+  std::string_view buffered;
+  if (TakeBufferedLine(slot, 0, buffered)) {
+    line.assign(buffered);
+    return;
+  }
+  GatherLine(slot, buffered, line);
+}
+
+BufferedLine ReadBufferedLine(int file_number, std::string& storage) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kReadLine);
+  // A byte must stay in the buffer after the line, so that the end-of-file test
+  // that follows never refills it under the view.
+  std::string_view buffered;
+  if (TakeBufferedLine(slot, 1, buffered)) return {buffered, DataFollowsInBuffer(slot)};
+  GatherLine(slot, buffered, storage);
+  return {storage, DataFollowsInBuffer(slot)};
+}
+
 bool AtEndOfFile(int file_number) {
   FileSlot& slot = OpenSlot(file_number, Mode::kReading, operation::kEndOfFileTest);
-  // A byte waiting in the buffer answers without taking it.
-  if (slot.more_data && slot.position < slot.fill) {
-    if (static_cast<unsigned char>(slot.buffer[slot.position]) != kCtrlZ) return false;
-  }
+  if (DataFollowsInBuffer(slot)) return false;
   if (TakeByte(slot, operation::kEndOfFileTest) == kNoByte) return true;
   PutBack(slot);
   return false;
 }
 
 void WriteText(int file_number, std::string_view bytes) {
-  FileSlot& slot = OpenSlot(file_number, Mode::kWriting, operation::kWrite);
-  while (!bytes.empty()) {
-    const std::size_t count = std::min(kBufferSize - slot.fill, bytes.size());
-    std::memcpy(slot.buffer.data() + slot.fill, bytes.data(), count);
-    slot.fill += count;
-    bytes.remove_prefix(count);
-    if (slot.fill == kBufferSize) Flush(slot, operation::kWrite);
-  }
+  Store(OpenSlot(file_number, Mode::kWriting, operation::kWrite), bytes);
 }
 
 void WriteLine(int file_number, std::string_view bytes) {
@@ -359,8 +440,55 @@ void WriteLine(int file_number, std::string_view bytes) {
     slot.buffer[slot.fill++] = static_cast<char>(kLineFeed);
     return;
   }
-  WriteText(file_number, bytes);
-  WriteText(file_number, kLineEnd);
+  Store(slot, bytes);
+  Store(slot, kLineEnd);
+}
+
+CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
+                           std::int64_t length_limit) {
+  FileSlot& from = OpenSlot(from_number, Mode::kReading, operation::kReadLine);
+  FileSlot& to = OpenSlot(to_number, Mode::kWriting, operation::kWrite);
+  CopiedLines copied;
+  if (!from.more_data) return copied;
+  // Nothing is read from the file here, so the lines taken stay in the buffer and
+  // go to the output as one piece, line ends included: the same bytes, flushed at
+  // the same places, as line by line.
+  const char* const buffer = from.buffer.data();
+  const char* const end = buffer + from.fill;
+  const char* const first = buffer + from.position;
+  const char* next = first;
+  while (next < end && !stop_initials[static_cast<unsigned char>(*next)]) {
+    const char* const stop = FindLineSpecial(buffer, next, end);
+    if (static_cast<std::size_t>(end - stop) <= kLineEnd.size() || stop[0] != '\r' || stop[1] != '\n' ||
+        static_cast<unsigned char>(stop[2]) == kCtrlZ) {
+      break;
+    }
+    const std::int64_t length = stop - next;
+    if (copied.length + length >= length_limit) break;
+    copied.length += length;
+    ++copied.lines;
+    next = stop + kLineEnd.size();
+  }
+  from.position = static_cast<std::size_t>(next - buffer);
+  Store(to, std::string_view(first, static_cast<std::size_t>(next - first)));
+  return copied;
+}
+
+void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces) {
+  FileSlot& slot = OpenSlot(file_number, Mode::kWriting, operation::kWrite);
+  std::size_t size = kLineEnd.size();
+  for (std::string_view piece : pieces) size += piece.size();
+  if (size < kBufferSize - slot.fill) {
+    for (std::string_view piece : pieces) {
+      std::memcpy(slot.buffer.data() + slot.fill, piece.data(), piece.size());
+      slot.fill += piece.size();
+    }
+    slot.buffer[slot.fill++] = static_cast<char>(kCarriageReturn);
+    slot.buffer[slot.fill++] = static_cast<char>(kLineFeed);
+    return;
+  }
+  for (std::string_view piece : pieces) Store(slot, piece);
+  Store(slot, kLineEnd);
 }
 
 void WriteNumericText(int file_number, std::int64_t number, bool end_line) {

@@ -1,8 +1,10 @@
 // textfile/text_file.h - numbered file slots with DOS line rules and 512-byte buffers.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,12 +26,39 @@ void CreateForWriting(int file_number, std::string_view name);
 /// A read at end of data is error 62.
 void ReadLine(int file_number, std::string& line);
 
+/// A line read with what the end-of-file test after it would say, where that is known for free.
+struct BufferedLine {
+  std::string_view text;      // valid through the end-of-file test that follows, until the next read
+  bool data_follows = false;  // true: the end-of-file test would be false; false: ask it
+};
+
+/// Reads the next line as ReadLine does, without copying it where it waits whole in
+/// the buffer; otherwise it is gathered in `storage`, which the view then shows.
+BufferedLine ReadBufferedLine(int file_number, std::string& storage);
+
 /// True when the next read would find end of data; never uses up a byte.
 bool AtEndOfFile(int file_number);
 
 /// Appends the bytes unchanged; WriteLine adds CR LF.
 void WriteText(int file_number, std::string_view bytes);
 void WriteLine(int file_number, std::string_view bytes);
+
+/// How many lines CopyPlainLines copied, and their length without line ends.
+struct CopiedLines {
+  std::int64_t lines = 0;
+  std::int64_t length = 0;
+};
+
+/// Copies lines from `from_number` to `to_number` exactly as ReadLine and WriteLine
+/// would, in one step, for as long as the next line waits whole in the buffer, ends
+/// in CR LF, holds no other byte with a rule, is followed by a byte that is not
+/// Ctrl-Z, does not begin with a byte marked in `stop_initials`, and keeps the
+/// copied length below `length_limit`. The line it stops at is left to be read.
+CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
+                           std::int64_t length_limit);
+
+/// Appends the pieces one after another and then CR LF: one line in one call.
+void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces);
 
 /// Appends the numeric text of `number` (sign position, digits, one blank),
 /// followed by CR LF when `end_line` is set.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "textfile/file_names.h"
 #include "textfile/text_file.h"
 
 namespace test_support {
@@ -40,13 +41,16 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
+// The name index lists a directory once per run; a new directory is a new run.
 CurrentDirectory::CurrentDirectory(const fs::path& dir) : previous_(fs::current_path()) {
   fs::current_path(dir);
+  textfile::ForgetDirectoryIndex();
 }
 
 CurrentDirectory::~CurrentDirectory() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
+  textfile::ForgetDirectoryIndex();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
