@@ -87,12 +87,7 @@ TEST_F(FileNameInDirectory, CreatingOverAnEntryInAnotherCaseReplacesItInPlace) {
   textfile::WriteLine(1, "new");
   textfile::CloseAll();
 
-#ifdef _WIN32
-  // The file system finds the shaped name itself, so the new file takes that spelling.
-  const std::map<std::string, std::string> expected = {{"IN00", "new\r\n"}};
-#else
   const std::map<std::string, std::string> expected = {{"In00", "new\r\n"}};
-#endif
   EXPECT_EQ(expected, test_support::ReadTree(dir()));
 }
 
