@@ -34,12 +34,17 @@
 #include <vector>
 
 #include "convert/run.h"
+#include "fuzz/fuzz_files.h"
+#include "fuzz/input_parts.h"
 #include "textfile/text_file.h"
 
 namespace {
 
-constexpr std::string_view kSeparator = "%%";
-constexpr std::string_view kSeparatorAfterLineEnd = "\n%%";
+using fuzz::EntriesOf;
+using fuzz::ReadWholeFile;
+using fuzz::Require;
+using fuzz::WriteWholeFile;
+
 constexpr std::string_view kIntroductionFile = "INTERRUP.1ST";
 constexpr std::string_view kDataFilePrefix = "INTERRUP.";
 constexpr std::string_view kBatchFile = "INTERRUP.BAT";
@@ -69,20 +74,6 @@ struct Place {
 
 Place place;
 
-void RemovePlace();
-
-[[noreturn]] void Violation(const std::string& what) {
-  // Back home first, so that libFuzzer's crash file lands where it was asked to.
-  if (fchdir(place.home) != 0) std::perror("fchdir");
-  std::fprintf(stderr, "conversion_fuzzer: %s\n", what.c_str());
-  RemovePlace();
-  std::abort();
-}
-
-void Require(bool holds, const std::string& what) {
-  if (!holds) Violation(what);
-}
-
 // --- the input's files -----------------------------------------------------
 
 enum class Link { kNone, kToOutside, kToPrevious };
@@ -101,68 +92,26 @@ bool IsSafeName(std::string_view name) {
   });
 }
 
-// Offset of the next separator line at or after `from`, or npos.
-std::size_t NextSeparator(std::string_view input, std::size_t from) {
-  if (from == 0 && input.substr(0, kSeparator.size()) == kSeparator) return 0;
-  const std::size_t found = input.find(kSeparatorAfterLineEnd, from == 0 ? 0 : from - 1);
-  return found == std::string_view::npos ? found : found + 1;
-}
-
 std::vector<InputFile> SplitInput(std::string_view input) {
   std::vector<InputFile> files;
   char next_letter = 'A';
-  std::size_t separator = NextSeparator(input, 0);
-  if (separator != 0) {
-    const std::size_t end = separator == std::string_view::npos ? input.size() : separator - 1;
-    files.push_back({std::string(kIntroductionFile), input.substr(0, end)});
-  }
-  while (separator != std::string_view::npos) {
-    const std::size_t name_start = separator + kSeparator.size();
-    std::size_t name_end = input.find('\n', name_start);
-    const std::size_t body_start = name_end == std::string_view::npos ? input.size() : name_end + 1;
-    if (name_end == std::string_view::npos) name_end = input.size();
-    std::string_view name = input.substr(name_start, name_end - name_start);
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-    separator = NextSeparator(input, body_start);
-    const std::size_t body_end = separator == std::string_view::npos ? input.size() : separator - 1;
-    const std::string_view body = input.substr(body_start, body_end - body_start);
+  const fuzz::InputParts split = fuzz::SplitAtSeparators(input);
+  if (split.lead) files.push_back({std::string(kIntroductionFile), *split.lead});
+  for (const fuzz::InputPart& part : split.parts) {
+    std::string_view name = part.name;
     Link link = Link::kNone;
     if (!name.empty() && (name.front() == kLinkToOutside || name.front() == kLinkToPrevious)) {
       link = name.front() == kLinkToOutside ? Link::kToOutside : Link::kToPrevious;
       name.remove_prefix(1);
     }
     if (IsSafeName(name)) {
-      files.push_back({std::string(name), body, link});
+      files.push_back({std::string(name), part.bytes, link});
     } else if (next_letter <= kLastLetter) {
-      files.push_back({std::string(kDataFilePrefix) + next_letter, body});
+      files.push_back({std::string(kDataFilePrefix) + next_letter, part.bytes});
       ++next_letter;
     }
   }
   return files;
-}
-
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  // A new file every time: an earlier input of this name may be a link to another one.
-  unlink(path.c_str());
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  Require(fd >= 0, "cannot write " + path);
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    Require(put > 0, "short write to " + path);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  close(fd);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  Require(fd >= 0, "cannot read " + path);
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  close(fd);
-  return bytes;
 }
 
 // --- the directory -----------------------------------------------------------
@@ -172,25 +121,13 @@ void MakeInputFile(const InputFile& file, const std::string& previous) {
   const std::string target = file.link == Link::kToOutside ? place.outside
                              : file.link == Link::kToPrevious && !previous.empty() ? place.run + "/" + previous
                                                                                     : "";
+  // A new file every time: an earlier input of this name may be a link to another one.
+  unlink(path.c_str());
   if (target.empty() || target == path) {
     WriteWholeFile(path, file.bytes);
     return;
   }
-  unlink(path.c_str());
   Require(link(target.c_str(), path.c_str()) == 0, "cannot link " + file.name);
-}
-
-std::vector<std::string> EntriesOf(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* listing = opendir(dir.c_str());
-  Require(listing != nullptr, "cannot list " + dir);
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(listing);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 int OpenDescriptorCount() { return static_cast<int>(EntriesOf("/proc/self/fd").size()); }
@@ -419,6 +356,14 @@ void RemovePlace() {
 }
 
 }  // namespace
+
+[[noreturn]] void fuzz::Violation(const std::string& what) {
+  // Back home first, so that libFuzzer's crash file lands where it was asked to.
+  if (fchdir(place.home) != 0) std::perror("fchdir");
+  std::fprintf(stderr, "conversion_fuzzer: %s\n", what.c_str());
+  RemovePlace();
+  std::abort();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* temp = std::getenv("TMPDIR");

@@ -12,8 +12,6 @@
 // file left behind; an object or a guide written by a call that failed; or a guide
 // that does not hold together (its header, every record's size, every menu, item and
 // see-also target on a record's start or -1, parents on a list).
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_files.h"
+#include "fuzz/input_parts.h"
 #include "guide/compile.h"
 #include "guide/error.h"
 #include "guide/linker.h"
@@ -35,22 +35,16 @@
 
 namespace {
 
-constexpr std::string_view kSeparatorAfterLineEnd = "\n%%";
-constexpr std::string_view kSeparator = "%%";
+using fuzz::EntriesOf;
+using fuzz::ReadWholeFile;
+using fuzz::Require;
+using fuzz::WriteWholeFile;
+
 constexpr char kLinkFile[] = "guide";
 constexpr std::size_t kLongestName = 12;
 constexpr std::size_t kHeaderSize = 378;
 
 std::string run_directory;
-
-[[noreturn]] void Violation(const std::string& what) {
-  std::fprintf(stderr, "guide_build_fuzzer: %s\n", what.c_str());
-  std::abort();
-}
-
-void Require(bool holds, const std::string& what) {
-  if (!holds) Violation(what);
-}
 
 struct InputFile {
   std::string name;
@@ -66,70 +60,19 @@ bool IsSafeName(std::string_view name) {
   });
 }
 
-std::size_t NextSeparator(std::string_view input, std::size_t from) {
-  if (from == 0 && input.substr(0, kSeparator.size()) == kSeparator) return 0;
-  const std::size_t found = input.find(kSeparatorAfterLineEnd, from == 0 ? 0 : from - 1);
-  return found == std::string_view::npos ? found : found + 1;
-}
-
 std::vector<InputFile> SplitInput(std::string_view input) {
   std::vector<InputFile> files;
   std::set<std::string> taken;
   int unnamed = 0;
-  std::size_t separator = NextSeparator(input, 0);
-  if (separator != 0) {
-    const std::size_t end = separator == std::string_view::npos ? input.size() : separator - 1;
-    files.push_back({kLinkFile, input.substr(0, end)});
-  }
-  while (separator != std::string_view::npos) {
-    const std::size_t name_start = separator + kSeparator.size();
-    std::size_t name_end = input.find('\n', name_start);
-    const std::size_t body_start = name_end == std::string_view::npos ? input.size() : name_end + 1;
-    if (name_end == std::string_view::npos) name_end = input.size();
-    std::string_view name = input.substr(name_start, name_end - name_start);
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-    separator = NextSeparator(input, body_start);
-    const std::size_t body_end = separator == std::string_view::npos ? input.size() : separator - 1;
-    std::string file_name = IsSafeName(name) ? std::string(name) : "s" + std::to_string(++unnamed) + ".ngs";
+  const fuzz::InputParts split = fuzz::SplitAtSeparators(input);
+  if (split.lead) files.push_back({kLinkFile, *split.lead});
+  for (const fuzz::InputPart& part : split.parts) {
+    std::string file_name =
+        IsSafeName(part.name) ? std::string(part.name) : "s" + std::to_string(++unnamed) + ".ngs";
     if (!taken.insert(file_name).second) continue;
-    files.push_back({file_name, input.substr(body_start, body_end - body_start)});
+    files.push_back({file_name, part.bytes});
   }
   return files;
-}
-
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  Require(fd >= 0, "cannot write " + path);
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    Require(put > 0, "short write to " + path);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  close(fd);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  Require(fd >= 0, "cannot read " + path);
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  close(fd);
-  return bytes;
-}
-
-std::vector<std::string> EntriesOf(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* listing = opendir(dir.c_str());
-  Require(listing != nullptr, "cannot list " + dir);
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(listing);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 void ClearDirectory() {
@@ -218,6 +161,11 @@ bool Attempt(const std::function<void()>& body) {
 }
 
 }  // namespace
+
+[[noreturn]] void fuzz::Violation(const std::string& what) {
+  std::fprintf(stderr, "guide_build_fuzzer: %s\n", what.c_str());
+  std::abort();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/guide_build_fuzzer.XXXXXX";

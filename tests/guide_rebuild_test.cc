@@ -1,29 +1,16 @@
 // tests/guide_rebuild_test.cc - every sample guide decompiles and rebuilds byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "guide/decompile.h"
 #include "guide/error.h"
+#include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-test_support::ProgramResult RunNg(const fs::path& dir, const std::vector<std::string>& arguments) {
-  return test_support::RunInChild(dir, [&] {
-    std::vector<char*> argv;
-    std::string program = LOOMWRIGHT_NG_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    return 127;
-  });
-}
 
 // The guide `make` wrote in `dir`: the one file named `base`.NG in any letter case.
 fs::path BuiltGuide(const fs::path& dir, const std::string& base) {
@@ -63,7 +50,7 @@ TEST(GuideRebuild, EverySampleGuideDecompilesAndRebuildsByteForByte) {
     }
     EXPECT_EQ(refusal, sample.refusal);
     if (!refusal.empty()) continue;
-    const auto make = RunNg(dir.path() / "src", {"make", "MAKE.BAT"});
+    const auto make = test_support::RunNg(dir.path() / "src", {"make", "MAKE.BAT"});
     ASSERT_EQ(make.status, 0) << make.standard_output;
     const fs::path rebuilt = BuiltGuide(dir.path() / "src", base);
     ASSERT_FALSE(rebuilt.empty()) << "make wrote no " << base << ".NG";

@@ -7,7 +7,6 @@
 // text and the lines of its long text (TABs expanded), and no record may be left
 // over that no source accounts for.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "guide/error.h"
 #include "guide/guide_reader.h"
+#include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -23,19 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kTabWidth = 8;
-
-test_support::ProgramResult RunNg(const fs::path& dir, const std::vector<std::string>& arguments) {
-  return test_support::RunInChild(dir, [&] {
-    std::vector<char*> argv;
-    std::string program = LOOMWRIGHT_NG_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    return 127;
-  });
-}
 
 char Folded(char byte) { return static_cast<char>(std::tolower(static_cast<unsigned char>(byte))); }
 
@@ -269,11 +256,11 @@ TEST(SampleListGuide, HoldsEveryEntryOfItsSourcesAndResolvesEveryLink) {
   for (const fs::directory_entry& entry : fs::directory_iterator(list))
     fs::copy_file(entry.path(), dir.path() / entry.path().filename());
   ASSERT_EQ(test_support::RunProgram(dir.path()).status, 0);
-  const auto make = RunNg(dir.path(), {"make"});
+  const auto make = test_support::RunNg(dir.path(), {"make"});
   ASSERT_EQ(make.status, 0) << make.standard_output;
   const fs::path guide = dir.path() / "INTER.NG";
   ASSERT_TRUE(fs::exists(guide));
-  const auto dump = RunNg(dir.path(), {"dump", guide.string()});
+  const auto dump = test_support::RunNg(dir.path(), {"dump", guide.string()});
   EXPECT_EQ(dump.status, 0);
   EXPECT_NE(dump.standard_output.find("title \"Interrupt List\""), std::string::npos);
 
