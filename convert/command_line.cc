@@ -57,14 +57,10 @@ void WriteError(const std::string& message) {
 const char* WhyNotEntered(textfile::platform::Failure failure) {
   using textfile::platform::Failure;
   switch (failure) {
-    case Failure::kMissing:
-      return "no such directory";
-    case Failure::kMissingDirectory:
-      return "not a directory";
-    case Failure::kAccessRefused:
-      return "permission denied";
-    default:
-      return "the system refused it";
+    case Failure::kMissing: return "no such directory";
+    case Failure::kMissingDirectory: return "not a directory";
+    case Failure::kAccessRefused: return "permission denied";
+    default: return "the system refused it";
   }
 }
 
@@ -112,17 +108,12 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
 int RunCommandLine(std::span<const char* const> arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.request) {
-    case Request::kHelp:
-      WriteOut(kHelpText);
-      return 0;
-    case Request::kVersion:
-      WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
-      return 0;
+    case Request::kHelp: WriteOut(kHelpText); return 0;
+    case Request::kVersion: WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n"); return 0;
     case Request::kUsageError:
       WriteError(line.usage_error + "\nTry '" + kProgramName + " --help'.");
       return kUsageExitStatus;
-    case Request::kConvert:
-      break;
+    case Request::kConvert: break;
   }
   // Each DIR is entered from the one before, as make -C does.
   for (const std::string& directory : line.directories) {

@@ -11,8 +11,7 @@ namespace convert {
 /// Tested in this order, and only at the very first character of a line: "Note:"
 /// comes before "Notes:", which it cannot match since its fifth character differs.
 inline constexpr std::array<std::string_view, 10> kHighlightedLabels = {
-    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:",
-    "Program:", "Range:", "Index:", "BUG:", "Warning:",
+    "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:", "Program:", "Range:", "Index:", "BUG:", "Warning:",
 };
 
 /// The first bytes of the labels: only a line that begins with one can get bold marks.
@@ -24,7 +23,7 @@ inline constexpr std::array<bool, 256> kLabelInitials = [] {
 
 /// What the formatter keeps about the entry being written.
 struct EntryState {
-  std::string title;             // the title line, exactly as read
+  std::string title;  // the title line, exactly as read
   std::int64_t part_number = 1;
   std::int64_t part_length = 0;  // bytes of the body lines written into the current part
 };

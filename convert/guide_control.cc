@@ -8,12 +8,12 @@
 // control file writes them again in the same two lines.
 #include "convert/guide_control.h"
 
-#include "convert/guide_words.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include "convert/guide_words.h"
 
 #include "textfile/number_text.h"
 #include "textfile/strings.h"
@@ -61,8 +61,7 @@ constexpr std::string_view kLinkControlName = "inter";
 constexpr std::string_view kGuideNameLine = "!name: Interrupt List";
 constexpr std::string_view kCreditsDirective = "!credits:";
 constexpr std::string_view kLinkCompiledIndent = "                   ";  // 19 blanks
-constexpr std::string_view kLinkFormatterLine =
-    "            ^b^rTomas Ferrold - Kelmworth Data Services^r^b";
+constexpr std::string_view kLinkFormatterLine = "            ^b^rTomas Ferrold - Kelmworth Data Services^r^b";
 constexpr std::string_view kMenuDirective = "!menu  ";
 constexpr std::string_view kMenuEntryIndent = "       ";  // 7 blanks
 // Labels are filled out to this width, so every object file name starts in column 42.

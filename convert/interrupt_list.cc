@@ -68,7 +68,7 @@ std::string_view InterruptNumberOf(std::string_view line) {
 struct SectionState {
   std::string current_number;
   std::int64_t short_line_count = 0;
-  std::unordered_set<std::string> used_names;                      // shaped, as the disk sees them
+  std::unordered_set<std::string> used_names;                          // shaped, as the disk sees them
   std::unordered_map<std::string, std::int64_t> highest_continuation;  // by upper-case number
 };
 
@@ -132,7 +132,8 @@ void ContinueSection(SectionState& sections, RunValues& values) {
 template <typename StartTest>
 void SkipPreamble(std::string& line, StartTest is_start) {
   line.clear();
-  while (!textfile::AtEndOfFile(kDataFileNumber) && !is_start(line)) textfile::ReadLine(kDataFileNumber, line);
+  while (!textfile::AtEndOfFile(kDataFileNumber) && !is_start(line))
+    textfile::ReadLine(kDataFileNumber, line);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ std::string Byte(int code) { return textfile::CharacterOfCode(code); }
 
 constexpr char kAsciiChartName[] = "inASCII";
 
+// The header and the names are laid out as the chart lays them out.
+// clang-format off
 constexpr char kAsciiHeader[] =
     "Dec   Hex  Char" "         "
     "Dec   Hex  Char" "   "
@@ -49,6 +51,7 @@ constexpr std::array<std::string_view, 32> kControlNames = {
     "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
     "CAN", "",    "SUB", "ESC", "FS",  "GS",  "RS",  "US",
 };
+// clang-format on
 
 // Cells that are not the code's own byte. The letter case of the escapes is
 // part of the page: lower case for 0 and 30, upper case for 9 to 13.
@@ -104,16 +107,14 @@ std::string AsciiRow(int n) {
   const int fourth = n + 3 * kRowCount;
   const std::string divider = Byte(kColumnDivider);
   std::string row;
-  row += RightAligned(textfile::TrimmedDigits(first), kFirstColumnDecimalWidth) + Blanks(3) +
-         Hex(first) + Blanks(3) + BoldCell(first) + Blanks(3) +
-         LeftAligned(ControlName(first), kNameFieldWidth) + divider;
+  row += RightAligned(textfile::TrimmedDigits(first), kFirstColumnDecimalWidth) + Blanks(3) + Hex(first) +
+         Blanks(3) + BoldCell(first) + Blanks(3) + LeftAligned(ControlName(first), kNameFieldWidth) + divider;
   // Left-aligned so that the hexadecimal value starts at the same place for 64 to 127.
-  row += Blanks(3) + LeftAligned(textfile::TrimmedDigits(second), kSecondColumnDecimalWidth) +
-         Hex(second) + Blanks(3) + BoldCell(second) + Blanks(2) + divider;
-  row += Blanks(2) + textfile::TrimmedDigits(third) + Blanks(3) + Hex(third) + Blanks(3) +
-         BoldCell(third) + Blanks(2) + divider;
-  row += Blanks(2) + textfile::TrimmedDigits(fourth) + Blanks(3) + Hex(fourth) + Blanks(3) +
-         BoldCell(fourth);
+  row += Blanks(3) + LeftAligned(textfile::TrimmedDigits(second), kSecondColumnDecimalWidth) + Hex(second) +
+         Blanks(3) + BoldCell(second) + Blanks(2) + divider;
+  row += Blanks(2) + textfile::TrimmedDigits(third) + Blanks(3) + Hex(third) + Blanks(3) + BoldCell(third) +
+         Blanks(2) + divider;
+  row += Blanks(2) + textfile::TrimmedDigits(fourth) + Blanks(3) + Hex(fourth) + Blanks(3) + BoldCell(fourth);
   return row;
 }
 
@@ -180,14 +181,13 @@ std::string Border(int left_corner, int horizontal, int tee, int right_corner) {
 }
 
 std::string CrossLabelRow(const Box& box) {
-  return Label(box.vertical) + Blanks(1) + Byte(box.vertical) + Blanks(5) + Label(box.cross) +
-         Blanks(2) + Byte(box.vertical) + Blanks(5) + Byte(box.vertical) + Blanks(1) +
-         Label(box.vertical);
+  return Label(box.vertical) + Blanks(1) + Byte(box.vertical) + Blanks(5) + Label(box.cross) + Blanks(2) +
+         Byte(box.vertical) + Blanks(5) + Byte(box.vertical) + Blanks(1) + Label(box.vertical);
 }
 
 std::string CrossPointerRow(const Box& box) {
-  return Byte(box.vertical) + Blanks(8) + std::string(kCrossPointer) + Blanks(1) +
-         Byte(box.vertical) + Blanks(5) + Byte(box.vertical);
+  return Byte(box.vertical) + Blanks(8) + std::string(kCrossPointer) + Blanks(1) + Byte(box.vertical) +
+         Blanks(5) + Byte(box.vertical);
 }
 
 std::string MiddleRule(const Box& box) {
@@ -217,8 +217,7 @@ std::string BottomLabels(const Box& box) {
 }
 
 void WriteBoxLine(const Indent& indent, const std::string& left, const std::string& right) {
-  textfile::WriteLine(kControlFileNumber,
-                      Blanks(indent.before_left) + left + Blanks(indent.between) + right);
+  textfile::WriteLine(kControlFileNumber, Blanks(indent.before_left) + left + Blanks(indent.between) + right);
 }
 
 void WriteBoxPair(const Box& left, const Box& right) {

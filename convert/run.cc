@@ -4,8 +4,8 @@
 #include <new>
 
 #include "convert/credits.h"
-#include "convert/guide_words.h"
 #include "convert/guide_control.h"
+#include "convert/guide_words.h"
 #include "convert/interrupt_list.h"
 #include "convert/reference_charts.h"
 #include "textfile/console.h"

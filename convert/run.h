@@ -17,9 +17,9 @@ struct Section {
 
 /// What one phase leaves for later ones; set once, never changed afterwards.
 struct RunValues {
-  std::vector<Section> section_list;     // in order of opening
-  std::string list_heading_line;         // first line of INTERRUP.1ST
-  std::int64_t credits_page_count = 0;   // at least 1 after the credits pass
+  std::vector<Section> section_list;    // in order of opening
+  std::string list_heading_line;        // first line of INTERRUP.1ST
+  std::int64_t credits_page_count = 0;  // at least 1 after the credits pass
   std::string title_field;
   std::string release_field;
   std::string last_change_field;

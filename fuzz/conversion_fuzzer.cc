@@ -13,10 +13,9 @@
 // a status other than 0 or 255; a 255 without one well-formed report at the end
 // of the screen, or a 0 with one; an entry left beside the run directory, or one
 // in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...)
-// or the file outside the run directory with other bytes or another identity; a file handle or file slot left open; a
-// section file name used twice; and after a complete run, a name in
-// INTERRUP.BAT, a "!file:" link of the menus or an object of INTER whose source
-// is missing, or a written file that INTERRUP.BAT does not name.
+// or the file outside the run directory with other bytes or another identity; a file handle or file slot left
+// open; a section file name used twice; and after a complete run, a name in INTERRUP.BAT, a "!file:" link of
+// the menus or an object of INTER whose source is missing, or a written file that INTERRUP.BAT does not name.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,7 +68,7 @@ struct Place {
   std::string run;      // the conversion's current directory
   std::string screen;   // the conversion's standard output
   std::string outside;  // a file no run may change, whatever names link to it
-  int home = -1;       // where libFuzzer writes its artifacts
+  int home = -1;        // where libFuzzer writes its artifacts
 };
 
 Place place;
@@ -119,8 +118,9 @@ std::vector<InputFile> SplitInput(std::string_view input) {
 void MakeInputFile(const InputFile& file, const std::string& previous) {
   const std::string path = place.run + "/" + file.name;
   const std::string target = file.link == Link::kToOutside ? place.outside
-                             : file.link == Link::kToPrevious && !previous.empty() ? place.run + "/" + previous
-                                                                                    : "";
+                             : file.link == Link::kToPrevious && !previous.empty()
+                                 ? place.run + "/" + previous
+                                 : "";
   // A new file every time: an earlier input of this name may be a link to another one.
   unlink(path.c_str());
   if (target.empty() || target == path) {

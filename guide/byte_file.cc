@@ -20,27 +20,17 @@ constexpr int kTemporaryNameAttempts = 100;
 
 std::string FailureText(Failure failure) {
   switch (failure) {
-    case Failure::kMissing:
-      return "no such file";
-    case Failure::kMissingDirectory:
-      return "no such directory";
-    case Failure::kAccessRefused:
-      return "access refused";
-    case Failure::kReadOnlyMedium:
-      return "read-only medium";
-    case Failure::kLocked:
-      return "locked by another program";
-    case Failure::kNoHandles:
-      return "too many open files";
-    case Failure::kDiskFull:
-      return "disk full";
-    case Failure::kNotReady:
-      return "device not ready";
-    case Failure::kMediaError:
-      return "media error";
+    case Failure::kMissing: return "no such file";
+    case Failure::kMissingDirectory: return "no such directory";
+    case Failure::kAccessRefused: return "access refused";
+    case Failure::kReadOnlyMedium: return "read-only medium";
+    case Failure::kLocked: return "locked by another program";
+    case Failure::kNoHandles: return "too many open files";
+    case Failure::kDiskFull: return "disk full";
+    case Failure::kNotReady: return "device not ready";
+    case Failure::kMediaError: return "media error";
     case Failure::kNone:
-    case Failure::kOther:
-      break;
+    case Failure::kOther: break;
   }
   return "the system refused it";
 }

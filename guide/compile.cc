@@ -40,18 +40,10 @@ class Compiler {
   void Take(const std::string& line) {
     const DataLine data = ClassifyDataLine(line);
     switch (data.kind) {
-      case DataLineKind::kShort:
-        TakeShort(data.value);
-        return;
-      case DataLineKind::kFile:
-        TakeFile(data.value);
-        return;
-      case DataLineKind::kSeeAlso:
-        TakeSeeAlso(data.value);
-        return;
-      case DataLineKind::kText:
-        TakeText(line);
-        return;
+      case DataLineKind::kShort: TakeShort(data.value); return;
+      case DataLineKind::kFile: TakeFile(data.value); return;
+      case DataLineKind::kSeeAlso: TakeSeeAlso(data.value); return;
+      case DataLineKind::kText: TakeText(line); return;
     }
   }
 

@@ -45,14 +45,10 @@ std::string WriteFailureText(platform::Failure failure) {
   switch (failure) {
     case platform::Failure::kAccessRefused:
       return "cannot be created: it exists already or access is refused";
-    case platform::Failure::kMissingDirectory:
-      return "cannot be created: no such directory";
-    case platform::Failure::kDiskFull:
-      return "cannot be written: the disk is full";
-    case platform::Failure::kReadOnlyMedium:
-      return "cannot be written: read-only medium";
-    default:
-      return "cannot be written";
+    case platform::Failure::kMissingDirectory: return "cannot be created: no such directory";
+    case platform::Failure::kDiskFull: return "cannot be written: the disk is full";
+    case platform::Failure::kReadOnlyMedium: return "cannot be written: read-only medium";
+    default: return "cannot be written";
   }
 }
 

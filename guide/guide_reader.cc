@@ -28,18 +28,12 @@ std::uint32_t Long(std::string_view bytes, std::size_t at) {
 
 std::string FailureText(platform::Failure failure) {
   switch (failure) {
-    case platform::Failure::kMissing:
-      return "no such file";
-    case platform::Failure::kMissingDirectory:
-      return "no such directory";
-    case platform::Failure::kAccessRefused:
-      return "access refused";
-    case platform::Failure::kNoHandles:
-      return "too many open files";
-    case platform::Failure::kMediaError:
-      return "read error";
-    default:
-      return "cannot be read";
+    case platform::Failure::kMissing: return "no such file";
+    case platform::Failure::kMissingDirectory: return "no such directory";
+    case platform::Failure::kAccessRefused: return "access refused";
+    case platform::Failure::kNoHandles: return "too many open files";
+    case platform::Failure::kMediaError: return "read error";
+    default: return "cannot be read";
   }
 }
 

@@ -183,17 +183,10 @@ class Linker {
     placed.resolution[item] = Resolution::kInProgress;
     std::uint32_t target = layout::kNoOffset;
     switch (link.kind) {
-      case ItemTarget::kNone:
-        break;
-      case ItemTarget::kLong:
-        target = placed.long_offsets[link.value];
-        break;
-      case ItemTarget::kObject:
-        target = objects_[link.value].first;
-        break;
-      case ItemTarget::kObjectItem:
-        target = InObject(link.value, texts_[link.text], depth);
-        break;
+      case ItemTarget::kNone: break;
+      case ItemTarget::kLong: target = placed.long_offsets[link.value]; break;
+      case ItemTarget::kObject: target = objects_[link.value].first; break;
+      case ItemTarget::kObjectItem: target = InObject(link.value, texts_[link.text], depth); break;
     }
     objects_[object].targets[item] = target;
     objects_[object].resolution[item] = Resolution::kDone;

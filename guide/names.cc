@@ -99,12 +99,10 @@ std::string DirectoryIndex::Resolve(const std::string& name, const std::string& 
   if (!IsPlainName(name)) Fail(file, line, what + " '" + name + "' is not a plain file name");
   std::string entry;
   switch (Find(name, entry)) {
-    case Lookup::kFound:
-      return JoinPath(directory_, entry);
+    case Lookup::kFound: return JoinPath(directory_, entry);
     case Lookup::kAmbiguous:
       Fail(file, line, what + " '" + name + "' matches several files that differ only in letter case");
-    case Lookup::kMissing:
-      break;
+    case Lookup::kMissing: break;
   }
   Fail(file, line, what + " '" + name + "' not found" + (directory_ == "." ? "" : " in " + directory_));
 }

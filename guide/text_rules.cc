@@ -35,9 +35,7 @@ void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std:
       bytes = 2;
       columns = 0;
       return;
-    case '^':
-      bytes = 2;
-      return;
+    case '^': bytes = 2; return;
     case 'a':
     case 'A':
     case 'c':
@@ -47,8 +45,7 @@ void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std:
         columns = (code == 'a' || code == 'A') ? 0 : 1;
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

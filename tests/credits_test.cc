@@ -66,23 +66,31 @@ TEST(CreditsPass, FindsTheMarkerFromTheSecondLineOn) {
     std::vector<std::string> pages;
   };
   const Case cases[] = {
-      {"marker as the first line is only the heading",
-       kMarker + "\r\nnot copied\r\n", kMarker, {""}},
+      {"marker as the first line is only the heading", kMarker + "\r\nnot copied\r\n", kMarker, {""}},
       {"marker as the first line, a later marker still found",
-       kMarker + "\r\nnot copied\r\n" + kMarker + "\r\ncopied\r\n", kMarker, {"copied\r\n"}},
+       kMarker + "\r\nnot copied\r\n" + kMarker + "\r\ncopied\r\n",
+       kMarker,
+       {"copied\r\n"}},
       {"marker as the last line", "Heading\r\nintro\r\n" + kMarker + "\r\n", "Heading", {""}},
       {"marker with more text after it",
-       "Heading\r\nintro\r\n--------!---COPYRIGHT (C) 2000 Orens\r\nline 1\r\n\r\nline 3\r\n", "Heading",
+       "Heading\r\nintro\r\n--------!---COPYRIGHT (C) 2000 Orens\r\nline 1\r\n\r\nline 3\r\n",
+       "Heading",
        {"line 1\r\n\r\nline 3\r\n"}},
       {"case-differing near miss",
-       "Heading\r\n--------!---Copyright\r\nnot copied\r\n" + kMarker + "\r\ncopied\r\n", "Heading",
+       "Heading\r\n--------!---Copyright\r\nnot copied\r\n" + kMarker + "\r\ncopied\r\n",
+       "Heading",
        {"copied\r\n"}},
-      {"a line shorter than the marker", "Heading\r\n--------!---COPYRIGH\r\nnot copied\r\n", "Heading", {""}},
+      {"a line shorter than the marker",
+       "Heading\r\n--------!---COPYRIGH\r\nnot copied\r\n",
+       "Heading",
+       {""}},
       {"no marker at all", "Heading\r\nintro\r\nmore\r\n", "Heading", {""}},
       {"heading line alone, without a line end", "Heading", "Heading", {""}},
       {"empty heading line", "\r\n" + kMarker + "\r\ncopied\r\n", "", {"copied\r\n"}},
       {"bytes copied unchanged, the last line gains its line end",
-       "H\r\n" + kMarker + "\r\n\ttab \xB3\xDB  \r\nlast", "H", {"\ttab \xB3\xDB  \r\nlast\r\n"}},
+       "H\r\n" + kMarker + "\r\n\ttab \xB3\xDB  \r\nlast",
+       "H",
+       {"\ttab \xB3\xDB  \r\nlast\r\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,13 +112,16 @@ TEST(CreditsPass, StartsAPageBeforeALineThatWouldReachTheLimit) {
       {"count 12287 takes no byte more", x(12287) + "\r\ny\r\n", {x(12287) + "\r\n", "y\r\n"}},
       {"count 12286 takes one byte more", x(12286) + "\r\ny\r\n", {x(12286) + "\r\ny\r\n"}},
       {"count 12286 takes no two bytes more", x(12286) + "\r\nyy\r\n", {x(12286) + "\r\n", "yy\r\n"}},
-      {"several lines summed", x(6000) + "\r\n" + x(6287) + "\r\ny\r\n",
+      {"several lines summed",
+       x(6000) + "\r\n" + x(6287) + "\r\ny\r\n",
        {x(6000) + "\r\n" + x(6287) + "\r\n", "y\r\n"}},
       {"empty lines add nothing", x(12287) + "\r\n\r\n\r\ny\r\n", {x(12287) + "\r\n\r\n\r\n", "y\r\n"}},
       {"first line of 12288 leaves page 1 empty", x(12288) + "\r\ny\r\n", {"", x(12288) + "\r\n", "y\r\n"}},
-      {"even an empty line follows an over-long line onto a new page", x(12288) + "\r\n\r\n\r\n",
+      {"even an empty line follows an over-long line onto a new page",
+       x(12288) + "\r\n\r\n\r\n",
        {"", x(12288) + "\r\n", "\r\n\r\n"}},
-      {"no 16-bit overflow with a long line", x(12000) + "\r\n" + x(40000) + "\r\ny\r\n",
+      {"no 16-bit overflow with a long line",
+       x(12000) + "\r\n" + x(40000) + "\r\ny\r\n",
        {x(12000) + "\r\n", x(40000) + "\r\n", "y\r\n"}},
   };
   for (const Case& c : cases) {
@@ -123,7 +134,10 @@ TEST(CreditsPass, EmptyIntroductionFileStopsBeforeAnyPage) {
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"no byte", ""}, {"Ctrl-Z first", "\x1A" "Heading\r\n"}};
+  } cases[] = {{"no byte", ""},
+               {"Ctrl-Z first",
+                "\x1A"
+                "Heading\r\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;
@@ -158,8 +172,7 @@ TEST(CreditsPass, ShowsOnePageLetterPerPageStarted) {
     return static_cast<int>(values.credits_page_count);
   });
   EXPECT_EQ(3, result.status);
-  EXPECT_EQ("ovcredA\r\novcredB\r\novcredC\r\n", result.standard_output)
-      << Visible(result.standard_output);
+  EXPECT_EQ("ovcredA\r\novcredB\r\novcredC\r\n", result.standard_output) << Visible(result.standard_output);
 }
 
 TEST(CreditsPass, PageLettersRunPastZAndTurnToDigitsAfterCode255) {
@@ -183,9 +196,9 @@ TEST(CreditsPass, PageLettersRunPastZAndTurnToDigitsAfterCode255) {
   }
   ASSERT_EQ(static_cast<std::size_t>(kPages), lines.size());
   const std::map<int, std::string> expected = {
-      {1, "ovcredA"},      {2, "ovcredB"},       {26, "ovcredZ"},      {27, "ovcred["},
-      {32, "ovcred`"},     {33, "ovcreda"},      {63, "ovcred\x7F"},   {64, "ovcred\x80"},
-      {191, "ovcred\xFF"}, {192, "ovcred192"},   {193, "ovcred193"},
+      {1, "ovcredA"},      {2, "ovcredB"},     {26, "ovcredZ"},    {27, "ovcred["},
+      {32, "ovcred`"},     {33, "ovcreda"},    {63, "ovcred\x7F"}, {64, "ovcred\x80"},
+      {191, "ovcred\xFF"}, {192, "ovcred192"}, {193, "ovcred193"},
   };
   for (const auto& [page, line] : expected) {
     EXPECT_EQ(line, lines[static_cast<std::size_t>(page - 1)]) << "page " << page;

@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::filesystem::path kSampleList = std::filesystem::path(LOOMWRIGHT_SOURCE_DIR) / "examples/sample-list";
+const std::filesystem::path kSampleList =
+    std::filesystem::path(LOOMWRIGHT_SOURCE_DIR) / "examples/sample-list";
 
 TEST(Driver, RunsAgainInTheSameProcessWithFreshValues) {
   test_support::TempDir dir;
@@ -25,11 +26,10 @@ TEST(Driver, RunsAgainInTheSameProcessWithFreshValues) {
     const auto first_files = test_support::ReadTree(".");
     const int second_status = convert::Run();
     const convert::RunValues& second = convert::LastRunValues();
-    const bool same = first_status == 0 && second_status == 0 &&
-                      first.section_list.size() == second.section_list.size() &&
-                      first.credits_page_count == second.credits_page_count &&
-                      first.list_heading_line == second.list_heading_line &&
-                      first_files == test_support::ReadTree(".");
+    const bool same =
+        first_status == 0 && second_status == 0 && first.section_list.size() == second.section_list.size() &&
+        first.credits_page_count == second.credits_page_count &&
+        first.list_heading_line == second.list_heading_line && first_files == test_support::ReadTree(".");
     return same ? 0 : 1;
   });
   EXPECT_EQ(0, child.status);
@@ -72,7 +72,8 @@ void ExpectTheGuideCanBeBuilt(const std::filesystem::path& dir) {
   std::set<std::string> compiled = UpperCaseLines(batch, "ngc ");
   compiled.merge(UpperCaseLines(batch, "NGC "));
   for (const std::string& source : compiled) EXPECT_EQ(1u, files.count(source)) << source;
-  for (const std::string& control : UpperCaseLines(batch, "ngml ")) EXPECT_EQ(1u, files.count(control)) << control;
+  for (const std::string& control : UpperCaseLines(batch, "ngml "))
+    EXPECT_EQ(1u, files.count(control)) << control;
 
   std::set<std::string> opened = UpperCaseLines(files.at("INMASTER"), "!file:");
   opened.merge(UpperCaseLines(files.at("OVCRED"), "!file:"));

@@ -80,14 +80,22 @@ TEST(EntryBody, SplitsIntoPartsAtTheLimit) {
   };
   const Case cases[] = {
       {"a first line of 12287 bytes starts no part", {line12287}, line12287 + "\r\n", 0},
-      {"a first line of 12288 bytes is preceded by the part 2 marker", {line12288},
-       marker2 + line12288 + "\r\n", 1},
-      {"an empty line at 12287 stays; the next non-empty line splits", {line12287, "", "z"},
-       line12287 + "\r\n\r\n" + marker2 + "z\r\n", 1},
-      {"highlighting carries the length past the limit without a split", {line12282, "Desc:", ""},
-       line12282 + "\r\n^BDesc:^B\r\n" + marker2 + "\r\n", 1},
-      {"part numbers count on", {line12288, line12288},
-       marker2 + line12288 + "\r\n" + marker3 + line12288 + "\r\n", 2},
+      {"a first line of 12288 bytes is preceded by the part 2 marker",
+       {line12288},
+       marker2 + line12288 + "\r\n",
+       1},
+      {"an empty line at 12287 stays; the next non-empty line splits",
+       {line12287, "", "z"},
+       line12287 + "\r\n\r\n" + marker2 + "z\r\n",
+       1},
+      {"highlighting carries the length past the limit without a split",
+       {line12282, "Desc:", ""},
+       line12282 + "\r\n^BDesc:^B\r\n" + marker2 + "\r\n",
+       1},
+      {"part numbers count on",
+       {line12288, line12288},
+       marker2 + line12288 + "\r\n" + marker3 + line12288 + "\r\n",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

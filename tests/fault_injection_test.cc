@@ -59,7 +59,8 @@ const std::string kIn00 = Lines({"!short INT 00 - DIVIDE ERROR", "^BDesc:^B zero
 const std::string kIn01 = Lines({"!short INT 01 - STEP", "^BNote:^B one"});
 
 // The guide files that follow from kHeading and one empty credits page.
-const std::string kCredit = test_support::CreditScreenBytes("Interrupt List ", "Release 61", "Last change 16jul00");
+const std::string kCredit =
+    test_support::CreditScreenBytes("Interrupt List ", "Release 61", "Last change 16jul00");
 const std::string kCreditsMenu = Lines({"!short Orens Credit List - Part 1 ", "!file:ovcred1.ngo"});
 const std::string kLinkControl =
     test_support::LinkControlBytes("Interrupt List ", "Release 61", "Last change 16jul00");
@@ -200,7 +201,9 @@ TEST(FaultInjection, DiskFullKeepsEveryByteWrittenBeforeIt) {
                            Lines({Header("01"), "INT 01", kEndHeader})}},
        "in00\r\n" + Report("Disk full", "0200:0070"),
        {{"IN00", closing_in00.substr(0, 1024)}}},
-      {"the close that ends the credit screen, within its own phase", 200, kTwoSectionList,
+      {"the close that ends the credit screen, within its own phase",
+       200,
+       kTwoSectionList,
        "in00\r\nin01\r\novcredA\r\n" + Report("Disk full", "0400:0070"),
        {{"IN00", kIn00}, {"IN01", kIn01}, {"OVCRED1", ""}, {"CREDIT", kCredit.substr(0, 200)}}},
       {"the interrupt menu, after every earlier phase has written its file", 1000, forty,
@@ -462,7 +465,8 @@ TEST(FaultInjection, OutputThatIsASecondNameOfAnotherFileGetsAFileOfItsOwn) {
 
     const auto result = test_support::RunProgram(dir);
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(test_support::Visible(plain_result.standard_output), test_support::Visible(result.standard_output));
+    EXPECT_EQ(test_support::Visible(plain_result.standard_output),
+              test_support::Visible(result.standard_output));
     EXPECT_FALSE(fs::equivalent(existing, dir / c.link));
     // An output's own bytes are in the tree; an input or an outside file keeps its own.
     if (!plain_tree.contains(c.existing) || inputs.contains(c.existing)) {
@@ -543,7 +547,8 @@ int RunWithClosedStreams(const fs::path& dir, const std::vector<int>& closed) {
 // A closed standard descriptor must not be taken by the first file the run opens:
 // screen lines and the report would land inside the outputs.
 TEST(FaultInjection, ClosedStandardStreamsLeaveTheOutputsAsOnAScreen) {
-  const Files failing = Merged(kTwoSectionList, {{"INTERRUP.A", Lines({kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: zero"})}});
+  const Files failing =
+      Merged(kTwoSectionList, {{"INTERRUP.A", Lines({kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: zero"})}});
   for (const Files* inputs : {&kTwoSectionList, &failing}) {
     test_support::TempDir plain;
     WriteInputs(plain.path(), *inputs);

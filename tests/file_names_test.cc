@@ -45,11 +45,13 @@ TEST(FileName, UpperCasesAndShapesEightDotThree) {
 }
 
 TEST(FileName, RefusedBytesAreBadFileNameForPresenceOpenAndCreate) {
+  // clang-format off
   const std::string refused[] = {
       "\"", "+", ",", ":", ";", "<", "=", ">", "[", "]", "|", "/", "\\", "\0"s, "\x01", "\t", "\x1F",
       // What a batch file or a DOS directory would read as something else.
       "&", "%", "^", "*", "?", " ",
   };
+  // clang-format on
   test_support::TempDir dir;
   test_support::CurrentDirectory here(dir.path());
   for (const std::string& byte : refused) {

@@ -32,11 +32,10 @@ std::string RunPhase(const std::function<void()>& phase, const char* file_on_dis
 }
 
 // Lines 3 to 6 of CREDIT.
-const std::string kCreditScreenFixedLines =
-    Blanks(16) + "Interrupt List compiled by ^bOrens^b\r\n" +
-    Blanks(16) + "Norton Guide Formatting done by\r\n" +
-    Blanks(23) + "^b^rTomas Ferrold^r^b\r\n" +
-    Blanks(19) + "^b^rKelmworth Data Services^r^b\r\n";
+const std::string kCreditScreenFixedLines = Blanks(16) + "Interrupt List compiled by ^bOrens^b\r\n" +
+                                            Blanks(16) + "Norton Guide Formatting done by\r\n" + Blanks(23) +
+                                            "^b^rTomas Ferrold^r^b\r\n" + Blanks(19) +
+                                            "^b^rKelmworth Data Services^r^b\r\n";
 
 TEST(CreditScreen, CutsTheThreeFieldsFromTheHeadingLine) {
   struct Case {
@@ -50,7 +49,8 @@ TEST(CreditScreen, CutsTheThreeFieldsFromTheHeadingLine) {
       {"real heading with tabs", "Interrupt List\t\tRelease 61\t\tLast change 16jul00", "Interrupt List\t",
        "Release 61", "Last change 16jul00"},
       {"short heading", "R5 Last", "R5 Last", "R5 Last", "Last"},
-      {"R within the last nine characters", "Interrupt List  Rel Last", "Interrupt List ", "Rel Last", "Last"},
+      {"R within the last nine characters", "Interrupt List  Rel Last", "Interrupt List ", "Rel Last",
+       "Last"},
       {"R inside the title field", "RBIL Release 61 Last change 16jul00", "RBIL Release 61", "RBIL Relea",
        "Last change 16jul00"},
       {"Last before R", "Last change 16jul00, Release 61", "Last change 16j", "Release 61",
@@ -61,8 +61,8 @@ TEST(CreditScreen, CutsTheThreeFieldsFromTheHeadingLine) {
       {"no R", "Interrupt List, Last change 16jul00", "Interrupt List,", "", "Last change 16jul00"},
       {"no Last", "Interrupt List Release 61", "Interrupt List ", "Release 61", ""},
       {"empty heading", "", "", "", ""},
-      {"last-change field longer than 32767 bytes", "R Last" + std::string(40000, 'x'), "R Last" + std::string(9, 'x'),
-       "R Last" + std::string(4, 'x'), "Last" + std::string(40000, 'x')},
+      {"last-change field longer than 32767 bytes", "R Last" + std::string(40000, 'x'),
+       "R Last" + std::string(9, 'x'), "R Last" + std::string(4, 'x'), "Last" + std::string(40000, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,8 +72,8 @@ TEST(CreditScreen, CutsTheThreeFieldsFromTheHeadingLine) {
     EXPECT_EQ(c.title, values.title_field);
     EXPECT_EQ(c.release, values.release_field);
     EXPECT_EQ(c.last_change, values.last_change_field);
-    const std::string expected = Blanks(24) + c.title + "\r\n" + Blanks(8) + c.release + "  " + c.last_change +
-                                 "\r\n" + kCreditScreenFixedLines;
+    const std::string expected = Blanks(24) + c.title + "\r\n" + Blanks(8) + c.release + "  " +
+                                 c.last_change + "\r\n" + kCreditScreenFixedLines;
     EXPECT_EQ(expected, credit) << Visible(credit);
   }
 }
@@ -193,17 +193,12 @@ TEST(InterruptMenu, WritesOneEntryPerSection) {
 
 // Lines 5 to 15 of inter.
 const std::string kLinkControlFixedEnd =
-    Blanks(19) + "Interrupt List compiled by ^bOrens^b\r\n" +
-    Blanks(16) + "Norton Guide Formatting done by\r\n" +
-    Blanks(12) + "^b^rTomas Ferrold - Kelmworth Data Services^r^b\r\n" +
-    "\r\n" +
-    "!menu  Interrupts\r\n" +
-    Blanks(7) + "Interrupts" + Blanks(24) + "inmaster.ngo\r\n" +
-    "!menu  Tables\r\n" +
-    Blanks(7) + "ASCII Chart" + Blanks(23) + "inascii.ngo\r\n" +
-    Blanks(7) + "Box Characters" + Blanks(20) + "lines.ngo\r\n" +
-    Blanks(7) + "NG Credits" + Blanks(24) + "credit.ngo\r\n" +
-    Blanks(7) + "OV Credits" + Blanks(24) + "ovcred.ngo\r\n";
+    Blanks(19) + "Interrupt List compiled by ^bOrens^b\r\n" + Blanks(16) +
+    "Norton Guide Formatting done by\r\n" + Blanks(12) +
+    "^b^rTomas Ferrold - Kelmworth Data Services^r^b\r\n" + "\r\n" + "!menu  Interrupts\r\n" + Blanks(7) +
+    "Interrupts" + Blanks(24) + "inmaster.ngo\r\n" + "!menu  Tables\r\n" + Blanks(7) + "ASCII Chart" +
+    Blanks(23) + "inascii.ngo\r\n" + Blanks(7) + "Box Characters" + Blanks(20) + "lines.ngo\r\n" + Blanks(7) +
+    "NG Credits" + Blanks(24) + "credit.ngo\r\n" + Blanks(7) + "OV Credits" + Blanks(24) + "ovcred.ngo\r\n";
 
 TEST(LinkControlFile, WritesTheFieldsIntoFifteenLines) {
   struct Case {
@@ -272,7 +267,8 @@ TEST(GuideControl, EachPhaseClosesWhatWasLeftOpenAndReplacesItsFile) {
     if (!test_support::ExpectNoFatal(c.phase)) continue;
     textfile::CloseAll();
     const std::string bytes = test_support::ReadFile(dir.path() / c.file_on_disk);
-    EXPECT_EQ(c.first_line + "\r\n", bytes.substr(0, c.first_line.size() + 2)) << Visible(bytes.substr(0, 80));
+    EXPECT_EQ(c.first_line + "\r\n", bytes.substr(0, c.first_line.size() + 2))
+        << Visible(bytes.substr(0, 80));
     EXPECT_EQ(std::string::npos, bytes.find('s' + std::string(10, 's')));
   }
 }

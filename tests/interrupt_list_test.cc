@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "textfile/fatal.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
+#include "textfile/fatal.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ std::string Entries(const std::string& number, int count, int first = 1) {
   for (int i = first; i < first + count; ++i) {
     // The list's very first entry header is the one that ends the preamble.
     const bool first_of_list = number == "00" && i == 1;
-    bytes += Lines({first_of_list ? kFirstHeader : EntryHeader(number), "INT " + number + " - ENTRY " + std::to_string(i), "\tbody " + std::to_string(i)});
+    bytes += Lines({first_of_list ? kFirstHeader : EntryHeader(number),
+                    "INT " + number + " - ENTRY " + std::to_string(i), "\tbody " + std::to_string(i)});
   }
   return bytes;
 }
@@ -72,14 +73,16 @@ std::string Continued(const std::string& number) {
 }
 
 TEST(InterruptListPass, NineLineExample) {
-  const PassResult result = RunPass({{"INTERRUP.A", Lines({
-      "a preamble line", kFirstHeader, "INT 00 - DIVIDE ERROR", "Desc: the quotient overflowed",
-      "SeeAlso: INT 01", "--------D-01-------------------", "INT 01 - SINGLE STEP",
-      "Note: the trap flag is set", "--------!---Section-----------"})}});
+  const PassResult result =
+      RunPass({{"INTERRUP.A", Lines({"a preamble line", kFirstHeader, "INT 00 - DIVIDE ERROR",
+                                     "Desc: the quotient overflowed", "SeeAlso: INT 01",
+                                     "--------D-01-------------------", "INT 01 - SINGLE STEP",
+                                     "Note: the trap flag is set", "--------!---Section-----------"})}});
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("in00\r\nin01\r\n", result.screen);
   const Files expected = {
-      {"IN00", Lines({"!short INT 00 - DIVIDE ERROR", "^BDesc:^B the quotient overflowed", "^BSeeAlso:^B INT 01"})},
+      {"IN00",
+       Lines({"!short INT 00 - DIVIDE ERROR", "^BDesc:^B the quotient overflowed", "^BSeeAlso:^B INT 01"})},
       {"IN01", Lines({"!short INT 01 - SINGLE STEP", "^BNote:^B the trap flag is set"})},
   };
   EXPECT_EQ("", test_support::FirstDifference(expected, result.sections));
@@ -106,17 +109,19 @@ void ExpectConversions(const StreamCase (&cases)[N]) {
 TEST(InterruptListPass, PreambleAndEndRules) {
   const StreamCase cases[] = {
       {"headers before the first C-00 header are dropped",
-       {{"INTERRUP.A", Lines({"intro", EntryHeader("21"), "INT 21 - EARLY", "\tearly body", kFirstHeader, "INT 00",
-                              kEndHeader})}},
+       {{"INTERRUP.A", Lines({"intro", EntryHeader("21"), "INT 21 - EARLY", "\tearly body", kFirstHeader,
+                              "INT 00", kEndHeader})}},
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00"})}}},
       {"a later file's preamble ends at any header",
        {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader})},
-        {"INTERRUP.B", Lines({"second preamble", "more of it", EntryHeader("21"), "INT 21", "\tb", kEndHeader})}},
+        {"INTERRUP.B",
+         Lines({"second preamble", "more of it", EntryHeader("21"), "INT 21", "\tb", kEndHeader})}},
        "in00\r\nin21\r\n",
        {{"IN00", Lines({"!short INT 00"})}, {"IN21", Lines({"!short INT 21", "\tb"})}}},
       {"an end header mid-file ends that file",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader, EntryHeader("21"), "INT 21 - NEVER READ"})}},
+       {{"INTERRUP.A",
+         Lines({kFirstHeader, "INT 00", kEndHeader, EntryHeader("21"), "INT 21 - NEVER READ"})}},
        "in00\r\n",
        {{"IN00", Lines({"!short INT 00"})}}},
       {"a gap in the letters ends the pass",
@@ -145,7 +150,8 @@ TEST(InterruptListPass, PreambleAndEndRules) {
 TEST(InterruptListPass, EveryLetterFromAToZ) {
   Files inputs = {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", kEndHeader})}};
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
-    inputs[std::string("INTERRUP.") + letter] = Lines({EntryHeader("01"), std::string("INT 01 - ") + letter, kEndHeader});
+    inputs[std::string("INTERRUP.") + letter] =
+        Lines({EntryHeader("01"), std::string("INT 01 - ") + letter, kEndHeader});
   }
   const PassResult result = RunPass(inputs);
   EXPECT_EQ(0, result.status);
@@ -164,10 +170,12 @@ TEST(InterruptListPass, ContinuationsAfter200ShortLines) {
   };
   const Case cases[] = {
       {"200 entries fit in one section", 200, {{"IN21", ShortLines("21", 200)}}, "in21\r\n"},
-      {"the 201st opens in211", 201,
+      {"the 201st opens in211",
+       201,
        {{"IN21", ShortLines("21", 200) + Continued("21")}, {"IN211", ShortLines("21", 1, 201)}},
        "in21\r\nin211\r\n"},
-      {"the 401st opens in212", 401,
+      {"the 401st opens in212",
+       401,
        {{"IN21", ShortLines("21", 200) + Continued("21")},
         {"IN211", ShortLines("21", 200, 201) + Continued("21")},
         {"IN212", ShortLines("21", 1, 401)}},
@@ -192,7 +200,8 @@ TEST(InterruptListPass, ShortLineCountCarriesIntoTheNextDataFile) {
   });
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("in00\r\nin21\r\nin211\r\n", result.screen);
-  EXPECT_EQ("", test_support::FirstDifference(ShortLines("21", 200) + Continued("21"), result.sections.at("IN21")));
+  EXPECT_EQ(
+      "", test_support::FirstDifference(ShortLines("21", 200) + Continued("21"), result.sections.at("IN21")));
   EXPECT_EQ("", test_support::FirstDifference(ShortLines("21", 10, 201), result.sections.at("IN211")));
 }
 
@@ -205,10 +214,12 @@ TEST(InterruptListPass, PartMarkersCountTowardsTheContinuation) {
   const PassResult result = RunPass({{"INTERRUP.A", list}});
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("in00\r\nin001\r\n", result.screen);
-  EXPECT_EQ("", test_support::FirstDifference(ShortLines("00", 199) +
-                Lines({"!short INT 00 - LONG", long_line, "!short INT 00 - LONG (Part 2)", long_line,
-                       "!short INT 00 - LONG (Part 3)", long_line}) +
-                Continued("00"), result.sections.at("IN00")));
+  EXPECT_EQ("", test_support::FirstDifference(
+                    ShortLines("00", 199) +
+                        Lines({"!short INT 00 - LONG", long_line, "!short INT 00 - LONG (Part 2)", long_line,
+                               "!short INT 00 - LONG (Part 3)", long_line}) +
+                        Continued("00"),
+                    result.sections.at("IN00")));
   EXPECT_EQ("", test_support::FirstDifference(ShortLines("00", 1, 200), result.sections.at("IN001")));
 }
 
@@ -224,16 +235,16 @@ TEST(InterruptListPass, NewNumberAlwaysOpensAFreshSection) {
 TEST(InterruptListPass, ReturningNumbersNeverReplaceASection) {
   const StreamCase cases[] = {
       {"a number that comes back continues its sections",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00"}) + Entries("15", 1) + Entries("5F", 1) + Entries("15", 1, 2) +
-                           Lines({kEndHeader})}},
+       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00"}) + Entries("15", 1) + Entries("5F", 1) +
+                           Entries("15", 1, 2) + Lines({kEndHeader})}},
        "in00\r\nin15\r\nin5F\r\nin151\r\n",
        {{"IN00", Lines({"!short INT 00"})},
         {"IN15", ShortLines("15", 1)},
         {"IN5F", ShortLines("5F", 1)},
         {"IN151", ShortLines("15", 1, 2)}}},
       {"a number differing only in letter case shares the continuation count",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00"}) + Entries("2f", 201) + Entries("30", 1) + Entries("2F", 1) +
-                           Lines({kEndHeader})}},
+       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00"}) + Entries("2f", 201) + Entries("30", 1) +
+                           Entries("2F", 1) + Lines({kEndHeader})}},
        "in00\r\nin2f\r\nin2f1\r\nin30\r\nin2F2\r\n",
        {{"IN00", Lines({"!short INT 00"})},
         {"IN2F", ShortLines("2f", 200) + Continued("2f")},
@@ -241,7 +252,8 @@ TEST(InterruptListPass, ReturningNumbersNeverReplaceASection) {
         {"IN30", ShortLines("30", 1)},
         {"IN2F2", ShortLines("2F", 1)}}},
       {"a one-character number counts on past a taken name",
-       {{"INTERRUP.A", Lines({kFirstHeader, "INT 00"}) + Entries("11", 1) + Entries("1", 201) + Lines({kEndHeader})}},
+       {{"INTERRUP.A",
+         Lines({kFirstHeader, "INT 00"}) + Entries("11", 1) + Entries("1", 201) + Lines({kEndHeader})}},
        "in00\r\nin11\r\nin1\r\nin12\r\n",
        {{"IN00", Lines({"!short INT 00"})},
         {"IN11", ShortLines("11", 1)},
@@ -285,8 +297,8 @@ TEST(InterruptListPass, DataFileEndingWithoutEndHeaderIsFatal) {
 }
 
 TEST(InterruptListPass, NumberWithSlashIsABadFileName) {
-  const PassResult result = RunPass(
-      {{"INTERRUP.A", Lines({kFirstHeader, "INT 00", "--------D-/x----", "INT /x", kEndHeader})}});
+  const PassResult result =
+      RunPass({{"INTERRUP.A", Lines({kFirstHeader, "INT 00", "--------D-/x----", "INT /x", kEndHeader})}});
   EXPECT_EQ(textfile::kFatalExitStatus, result.status);
   EXPECT_EQ("in00\r\n\r\nBad file name in module CONVERT  at address 0200:0030\r\n", result.screen);
   EXPECT_EQ("", test_support::FirstDifference((Files{{"IN00", Lines({"!short INT 00"})}}), result.sections));

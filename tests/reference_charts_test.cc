@@ -45,9 +45,7 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
 std::vector<std::string> AsciiChartLines() {
   return LinesOf(WriteChart(convert::WriteAsciiChart, "INASCII"));
 }
-std::vector<std::string> BoxChartLines() {
-  return LinesOf(WriteChart(convert::WriteBoxChart, "LINES"));
-}
+std::vector<std::string> BoxChartLines() { return LinesOf(WriteChart(convert::WriteBoxChart, "LINES")); }
 
 // Pieces for writing expected lines out by hand.
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
@@ -204,58 +202,52 @@ TEST(AsciiChart, NoLineEndsInABlank) {
 std::vector<std::string> ExpectedBoxChart() {
   return {
       // 1 to 8: single lines (left) and double lines (right)
-      Blanks(6) + "218" + Blanks(3) + "196" + Blanks(3) + "194" + Blanks(4) + "191" + Blanks(19) +
-          "201" + Blanks(3) + "205" + Blanks(3) + "203" + Blanks(4) + "187",
-      Blanks(8) + Bold("\xDA") + Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) +
-          Bold("\xC2") + Repeat("\xC4", 5) + Bold("\xBF") + Blanks(23) + Bold("\xC9") +
-          Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) + Bold("\xCB") + Repeat("\xCD", 5) +
-          Bold("\xBB"),
-      Blanks(4) + "179" + Blanks(1) + "\xB3" + Blanks(5) + "197" + Blanks(2) + "\xB3" + Blanks(5) +
-          "\xB3" + Blanks(1) + "179" + Blanks(15) + "186" + Blanks(1) + "\xBA" + Blanks(5) +
-          "206" + Blanks(2) + "\xBA" + Blanks(5) + "\xBA" + Blanks(1) + "186",
-      Blanks(8) + "\xB3" + Blanks(8) + "\\" + Blanks(1) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) +
-          "\xBA" + Blanks(8) + "\\" + Blanks(1) + "\xBA" + Blanks(5) + "\xBA",
-      Blanks(4) + "195" + Blanks(1) + Bold("\xC3") + Repeat("\xC4", 10) + Bold("\xC5") +
-          Repeat("\xC4", 5) + Bold("\xB4") + Blanks(1) + "180" + Blanks(15) + "204" + Blanks(1) +
-          Bold("\xCC") + Repeat("\xCD", 10) + Bold("\xCE") + Repeat("\xCD", 5) + Bold("\xB9") +
-          Blanks(1) + "185",
-      Blanks(8) + "\xB3" + Blanks(10) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" +
-          Blanks(10) + "\xBA" + Blanks(5) + "\xBA",
-      Blanks(8) + Bold("\xC0") + Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) +
-          Bold("\xC1") + Repeat("\xC4", 5) + Bold("\xD9") + Blanks(23) + Bold("\xC8") +
-          Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) + Bold("\xCA") + Repeat("\xCD", 5) +
-          Bold("\xBC"),
-      Blanks(6) + "192" + Blanks(3) + "196" + Blanks(3) + "193" + Blanks(4) + "217" + Blanks(19) +
-          "200" + Blanks(3) + "205" + Blanks(3) + "202" + Blanks(4) + "188",
+      Blanks(6) + "218" + Blanks(3) + "196" + Blanks(3) + "194" + Blanks(4) + "191" + Blanks(19) + "201" +
+          Blanks(3) + "205" + Blanks(3) + "203" + Blanks(4) + "187",
+      Blanks(8) + Bold("\xDA") + Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) + Bold("\xC2") +
+          Repeat("\xC4", 5) + Bold("\xBF") + Blanks(23) + Bold("\xC9") + Repeat("\xCD", 4) + Bold("\xCD") +
+          Repeat("\xCD", 5) + Bold("\xCB") + Repeat("\xCD", 5) + Bold("\xBB"),
+      Blanks(4) + "179" + Blanks(1) + "\xB3" + Blanks(5) + "197" + Blanks(2) + "\xB3" + Blanks(5) + "\xB3" +
+          Blanks(1) + "179" + Blanks(15) + "186" + Blanks(1) + "\xBA" + Blanks(5) + "206" + Blanks(2) +
+          "\xBA" + Blanks(5) + "\xBA" + Blanks(1) + "186",
+      Blanks(8) + "\xB3" + Blanks(8) + "\\" + Blanks(1) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" +
+          Blanks(8) + "\\" + Blanks(1) + "\xBA" + Blanks(5) + "\xBA",
+      Blanks(4) + "195" + Blanks(1) + Bold("\xC3") + Repeat("\xC4", 10) + Bold("\xC5") + Repeat("\xC4", 5) +
+          Bold("\xB4") + Blanks(1) + "180" + Blanks(15) + "204" + Blanks(1) + Bold("\xCC") +
+          Repeat("\xCD", 10) + Bold("\xCE") + Repeat("\xCD", 5) + Bold("\xB9") + Blanks(1) + "185",
+      Blanks(8) + "\xB3" + Blanks(10) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" + Blanks(10) +
+          "\xBA" + Blanks(5) + "\xBA",
+      Blanks(8) + Bold("\xC0") + Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) + Bold("\xC1") +
+          Repeat("\xC4", 5) + Bold("\xD9") + Blanks(23) + Bold("\xC8") + Repeat("\xCD", 4) + Bold("\xCD") +
+          Repeat("\xCD", 5) + Bold("\xCA") + Repeat("\xCD", 5) + Bold("\xBC"),
+      Blanks(6) + "192" + Blanks(3) + "196" + Blanks(3) + "193" + Blanks(4) + "217" + Blanks(19) + "200" +
+          Blanks(3) + "205" + Blanks(3) + "202" + Blanks(4) + "188",
       // 9 to 12
       " ",
       " ",
       " ",
       " ",
       // 13 to 20: double horizontal (left) and double vertical (right)
-      Blanks(6) + "213" + Blanks(3) + "205" + Blanks(3) + "209" + Blanks(4) + "184" + Blanks(19) +
-          "214" + Blanks(3) + "196" + Blanks(3) + "210" + Blanks(4) + "183",
-      Blanks(8) + Bold("\xD5") + Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) +
-          Bold("\xD1") + Repeat("\xCD", 5) + Bold("\xB8") + Blanks(23) + Bold("\xD6") +
-          Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) + Bold("\xD2") + Repeat("\xC4", 5) +
-          Bold("\xB7"),
-      Blanks(4) + "179" + Blanks(1) + "\xB3" + Blanks(5) + "216" + Blanks(2) + "\xB3" + Blanks(5) +
-          "\xB3" + Blanks(1) + "179" + Blanks(15) + "186" + Blanks(1) + "\xBA" + Blanks(5) +
-          "215" + Blanks(2) + "\xBA" + Blanks(5) + "\xBA" + Blanks(1) + "186",
-      Blanks(8) + "\xB3" + Blanks(8) + "\\" + Blanks(1) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) +
-          "\xBA" + Blanks(8) + "\\" + Blanks(1) + "\xBA" + Blanks(5) + "\xBA",
-      Blanks(4) + "198" + Blanks(1) + Bold("\xC6") + Repeat("\xCD", 10) + Bold("\xD8") +
-          Repeat("\xCD", 5) + Bold("\xB5") + Blanks(1) + "181" + Blanks(15) + "199" + Blanks(1) +
-          Bold("\xC7") + Repeat("\xC4", 10) + Bold("\xD7") + Repeat("\xC4", 5) + Bold("\xB6") +
-          Blanks(1) + "182",
-      Blanks(8) + "\xB3" + Blanks(10) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" +
-          Blanks(10) + "\xBA" + Blanks(5) + "\xBA",
-      Blanks(8) + Bold("\xD4") + Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) +
-          Bold("\xCF") + Repeat("\xCD", 5) + Bold("\xBE") + Blanks(23) + Bold("\xD3") +
-          Repeat("\xC4", 4) + Bold("\xC4") + Repeat("\xC4", 5) + Bold("\xD0") + Repeat("\xC4", 5) +
-          Bold("\xBD"),
-      Blanks(6) + "212" + Blanks(3) + "205" + Blanks(3) + "207" + Blanks(4) + "190" + Blanks(19) +
-          "211" + Blanks(3) + "196" + Blanks(3) + "208" + Blanks(4) + "189",
+      Blanks(6) + "213" + Blanks(3) + "205" + Blanks(3) + "209" + Blanks(4) + "184" + Blanks(19) + "214" +
+          Blanks(3) + "196" + Blanks(3) + "210" + Blanks(4) + "183",
+      Blanks(8) + Bold("\xD5") + Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) + Bold("\xD1") +
+          Repeat("\xCD", 5) + Bold("\xB8") + Blanks(23) + Bold("\xD6") + Repeat("\xC4", 4) + Bold("\xC4") +
+          Repeat("\xC4", 5) + Bold("\xD2") + Repeat("\xC4", 5) + Bold("\xB7"),
+      Blanks(4) + "179" + Blanks(1) + "\xB3" + Blanks(5) + "216" + Blanks(2) + "\xB3" + Blanks(5) + "\xB3" +
+          Blanks(1) + "179" + Blanks(15) + "186" + Blanks(1) + "\xBA" + Blanks(5) + "215" + Blanks(2) +
+          "\xBA" + Blanks(5) + "\xBA" + Blanks(1) + "186",
+      Blanks(8) + "\xB3" + Blanks(8) + "\\" + Blanks(1) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" +
+          Blanks(8) + "\\" + Blanks(1) + "\xBA" + Blanks(5) + "\xBA",
+      Blanks(4) + "198" + Blanks(1) + Bold("\xC6") + Repeat("\xCD", 10) + Bold("\xD8") + Repeat("\xCD", 5) +
+          Bold("\xB5") + Blanks(1) + "181" + Blanks(15) + "199" + Blanks(1) + Bold("\xC7") +
+          Repeat("\xC4", 10) + Bold("\xD7") + Repeat("\xC4", 5) + Bold("\xB6") + Blanks(1) + "182",
+      Blanks(8) + "\xB3" + Blanks(10) + "\xB3" + Blanks(5) + "\xB3" + Blanks(23) + "\xBA" + Blanks(10) +
+          "\xBA" + Blanks(5) + "\xBA",
+      Blanks(8) + Bold("\xD4") + Repeat("\xCD", 4) + Bold("\xCD") + Repeat("\xCD", 5) + Bold("\xCF") +
+          Repeat("\xCD", 5) + Bold("\xBE") + Blanks(23) + Bold("\xD3") + Repeat("\xC4", 4) + Bold("\xC4") +
+          Repeat("\xC4", 5) + Bold("\xD0") + Repeat("\xC4", 5) + Bold("\xBD"),
+      Blanks(6) + "212" + Blanks(3) + "205" + Blanks(3) + "207" + Blanks(4) + "190" + Blanks(19) + "211" +
+          Blanks(3) + "196" + Blanks(3) + "208" + Blanks(4) + "189",
   };
 }
 
@@ -326,8 +318,7 @@ TEST(ReferenceCharts, CloseEveryFileFirstAndLeaveTheirOwnOpen) {
     const char* name;
     void (*phase)();
   };
-  const Case cases[] = {{"ASCII chart", convert::WriteAsciiChart},
-                        {"box chart", convert::WriteBoxChart}};
+  const Case cases[] = {{"ASCII chart", convert::WriteAsciiChart}, {"box chart", convert::WriteBoxChart}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;

@@ -7,9 +7,7 @@
 
 namespace textfile {
 
-void WriteConsoleText(std::string_view bytes) {
-  platform::WriteStandardOutput(bytes.data(), bytes.size());
-}
+void WriteConsoleText(std::string_view bytes) { platform::WriteStandardOutput(bytes.data(), bytes.size()); }
 
 void WriteConsoleLine(std::string_view bytes) {
   std::string line(bytes);

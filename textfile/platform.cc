@@ -21,11 +21,19 @@ Failure FailureOf(int error) {
     case 0: return Failure::kNone;
     case ENOENT: return Failure::kMissing;
     case ENOTDIR: return Failure::kMissingDirectory;
-    case EACCES: case EPERM: case EISDIR: case ELOOP: case EEXIST: case ETXTBSY: case ENXIO:
-      return Failure::kAccessRefused;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:
+    case EEXIST:
+    case ETXTBSY:
+    case ENXIO: return Failure::kAccessRefused;
     case EROFS: return Failure::kReadOnlyMedium;
-    case EMFILE: case ENFILE: return Failure::kNoHandles;
-    case ENOSPC: case EDQUOT: case EFBIG: return Failure::kDiskFull;
+    case EMFILE:
+    case ENFILE: return Failure::kNoHandles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Failure::kDiskFull;
 #ifdef ENOMEDIUM
     case ENOMEDIUM: return Failure::kNotReady;
 #endif
@@ -92,9 +100,9 @@ bool StampCurrentDirectory(DirectoryStamp& stamp) {
 #else
   const timespec modified = status.st_mtim, changed = status.st_ctim;
 #endif
-  stamp = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+  stamp = {static_cast<std::uint64_t>(status.st_dev),  static_cast<std::uint64_t>(status.st_ino),
            static_cast<std::int64_t>(modified.tv_sec), static_cast<std::int64_t>(modified.tv_nsec),
-           static_cast<std::int64_t>(changed.tv_sec), static_cast<std::int64_t>(changed.tv_nsec)};
+           static_cast<std::int64_t>(changed.tv_sec),  static_cast<std::int64_t>(changed.tv_nsec)};
   return true;
 }
 
@@ -223,7 +231,7 @@ void ClearTerminalScreen() {
 
 void WaitForKey(std::string_view prompt) {
   constexpr long kPauseNanoseconds = 200'000'000;
-  termios saved {};
+  termios saved{};
   const bool have_terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
   if (have_terminal) {
     // Off before the prompt shows: a key pressed during the pause must not be echoed either.

@@ -18,9 +18,9 @@ enum class Failure {
   kMissingDirectory,  // a directory on the way does not exist
   kAccessRefused,     // refused: permissions, a directory, a link, a name that exists already
   kReadOnlyMedium,
-  kLocked,            // another program holds a lock on it
-  kNoHandles,         // the process or the system has no free handle
-  kDiskFull,          // no room for data, or for one more directory entry
+  kLocked,     // another program holds a lock on it
+  kNoHandles,  // the process or the system has no free handle
+  kDiskFull,   // no room for data, or for one more directory entry
   kNotReady,
   kMediaError,
   kOther,

@@ -42,52 +42,41 @@ struct DispositionInfoEx {
 // The one place where Win32 error codes become failure kinds.
 Failure FailureOf(DWORD error) {
   switch (error) {
-    case ERROR_SUCCESS:
-      return Failure::kNone;
+    case ERROR_SUCCESS: return Failure::kNone;
     case ERROR_FILE_NOT_FOUND:
     // No file can have a name that Windows calls invalid (an empty one, a wildcard).
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-      return Failure::kMissing;
+    case ERROR_BAD_PATHNAME: return Failure::kMissing;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY:
-      return Failure::kMissingDirectory;
+    case ERROR_DIRECTORY: return Failure::kMissingDirectory;
     case ERROR_ACCESS_DENIED:
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
     case ERROR_CANT_ACCESS_FILE:
     case ERROR_CANT_RESOLVE_FILENAME:
     case ERROR_DELETE_PENDING:
-    case ERROR_INVALID_HANDLE:
-      return Failure::kAccessRefused;
-    case ERROR_WRITE_PROTECT:
-      return Failure::kReadOnlyMedium;
+    case ERROR_INVALID_HANDLE: return Failure::kAccessRefused;
+    case ERROR_WRITE_PROTECT: return Failure::kReadOnlyMedium;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return Failure::kLocked;
+    case ERROR_LOCK_VIOLATION: return Failure::kLocked;
     case ERROR_TOO_MANY_OPEN_FILES:
-    case ERROR_NO_SYSTEM_RESOURCES:
-      return Failure::kNoHandles;
+    case ERROR_NO_SYSTEM_RESOURCES: return Failure::kNoHandles;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case kErrorDiskQuotaExceeded:
-    case ERROR_FILE_TOO_LARGE:
-      return Failure::kDiskFull;
+    case ERROR_FILE_TOO_LARGE: return Failure::kDiskFull;
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_NO_MEDIA_IN_DRIVE:
-      return Failure::kNotReady;
+    case ERROR_NO_MEDIA_IN_DRIVE: return Failure::kNotReady;
     case ERROR_CRC:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_SEEK:
-    case ERROR_BAD_UNIT:
-      return Failure::kMediaError;
-    default:
-      return Failure::kOther;
+    case ERROR_BAD_UNIT: return Failure::kMediaError;
+    default: return Failure::kOther;
   }
 }
 
@@ -251,10 +240,8 @@ bool IsModifierKey(WORD key) {
     case VK_NUMLOCK:
     case VK_SCROLL:
     case VK_LWIN:
-    case VK_RWIN:
-      return true;
-    default:
-      return false;
+    case VK_RWIN: return true;
+    default: return false;
   }
 }
 

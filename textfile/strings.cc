@@ -7,9 +7,7 @@ namespace textfile {
 
 namespace {
 
-[[noreturn]] void IllegalArgument() {
-  Fatal(ErrorCode::kIllegalFunctionCall, operation::kStringArgument);
-}
+[[noreturn]] void IllegalArgument() { Fatal(ErrorCode::kIllegalFunctionCall, operation::kStringArgument); }
 
 }  // namespace
 

@@ -64,7 +64,8 @@ using platform::Failure;
 ErrorCode CommonError(Failure failure) {
   switch (failure) {
     case Failure::kAccessRefused: return ErrorCode::kPathFileAccessError;
-    case Failure::kReadOnlyMedium: case Failure::kLocked: return ErrorCode::kPermissionDenied;
+    case Failure::kReadOnlyMedium:
+    case Failure::kLocked: return ErrorCode::kPermissionDenied;
     case Failure::kNotReady: return ErrorCode::kDiskNotReady;
     case Failure::kMediaError: return ErrorCode::kDiskMediaError;
     default: return ErrorCode::kDeviceIoError;
@@ -82,9 +83,11 @@ ErrorCode OpenForReadingError(Failure failure) {
 
 ErrorCode CreateError(Failure failure) {
   switch (failure) {
-    case Failure::kMissing: case Failure::kMissingDirectory: return ErrorCode::kPathNotFound;
+    case Failure::kMissing:
+    case Failure::kMissingDirectory: return ErrorCode::kPathNotFound;
     // No room for one more entry is a full directory, which DOS reports as too many files.
-    case Failure::kNoHandles: case Failure::kDiskFull: return ErrorCode::kTooManyFiles;
+    case Failure::kNoHandles:
+    case Failure::kDiskFull: return ErrorCode::kTooManyFiles;
     default: return CommonError(failure);
   }
 }
@@ -335,12 +338,14 @@ void CreateForWriting(int file_number, std::string_view name) {
     return;
   }
   const platform::EntryInfo existing = platform::Inspect(entry);
-  if (OpenElsewhere(entry, existing, Mode::kWriting)) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  if (OpenElsewhere(entry, existing, Mode::kWriting))
+    Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
   // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
   // file can be replaced; a directory, device or pipe is refused rather than opened,
   // and so is a link, which could point out of the directory.
-  const bool replaceable = !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
-                           (existing.kind == platform::EntryKind::kRegular && !existing.read_only));
+  const bool replaceable =
+      !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
+                            (existing.kind == platform::EntryKind::kRegular && !existing.read_only));
   if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
   if (existing.kind == platform::EntryKind::kRegular) {
     // The old file is never opened: nothing is written to it, so it cannot
@@ -368,8 +373,7 @@ void GatherLine(FileSlot& slot, std::string_view run, std::string& line) {
   if (byte == kNoByte && run.empty()) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
   for (;;) {
     switch (byte) {
-      case kNoByte:
-        return;
+      case kNoByte: return;
       case kCarriageReturn: {
         const int next = TakeByte(slot, operation::kReadLine);
         if (next != kNoByte && next != kLineFeed) PutBack(slot);
@@ -386,10 +390,8 @@ void GatherLine(FileSlot& slot, std::string_view run, std::string& line) {
         }
         break;
       }
-      case kNul:
-        break;
-      default:
-        line += static_cast<char>(byte);
+      case kNul: break;
+      default: line += static_cast<char>(byte);
     }
     AppendOrdinaryRun(slot, line);
     byte = TakeByte(slot, operation::kReadLine);

@@ -33,8 +33,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   // Tests may leave read-only entries behind; make them removable first.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -211,7 +211,8 @@ std::string FirstDifference(const std::map<std::string, std::string>& expected,
     }
   }
   for (const auto& [name, bytes] : actual) {
-    if (expected.count(name) == 0) report += name + ": not expected (" + std::to_string(bytes.size()) + " bytes)\n";
+    if (expected.count(name) == 0)
+      report += name + ": not expected (" + std::to_string(bytes.size()) + " bytes)\n";
   }
   return report;
 }
