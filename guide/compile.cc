@@ -119,6 +119,10 @@ class Compiler {
       OpenLong();
     }
     if (!blank) has_text_ = true;
+    if (line.find('\t') == std::string::npos) {
+      WriteLine(line);  // most lines: no copy
+      return;
+    }
     ExpandTabsInto(expanded_, line);
     WriteLine(expanded_);
   }
@@ -146,7 +150,7 @@ class Compiler {
     pending_blanks_.clear();
   }
 
-  void WriteLine(const std::string& text) {
+  void WriteLine(std::string_view text) {
     coded_.clear();
     AppendCoded(coded_, text);
     coded_ += '\0';
