@@ -128,11 +128,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-void AppendCoded(std::string& out, std::string_view text) {
-  // Coding never makes text longer, so the room is made once and filled in place.
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  char* put = out.data() + start;
+std::size_t CodeInto(char* out, std::string_view text) {
+  char* put = out;
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at < end) {
@@ -152,7 +149,14 @@ void AppendCoded(std::string& out, std::string_view text) {
     while (blanks-- > 0) *put++ = ' ';
     at = run_end;
   }
-  out.resize(static_cast<std::size_t>(put - out.data()));
+  return static_cast<std::size_t>(put - out);
+}
+
+void AppendCoded(std::string& out, std::string_view text) {
+  // Coding never makes text longer, so the room is made once and filled in place.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  out.resize(start + CodeInto(out.data() + start, text));
 }
 
 std::size_t CodedSize(std::string_view text) {
