@@ -12,7 +12,8 @@ namespace {
 
 using textfile::platform::Failure;
 
-constexpr std::size_t kBufferSize = 1 << 16;
+// Large enough that system calls cost little beside the copying; one per open file.
+constexpr std::size_t kBufferSize = 1 << 18;
 // A stale temporary name (a run that was killed) is skipped, up to this many.
 constexpr int kTemporaryNameAttempts = 100;
 
