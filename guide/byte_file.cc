@@ -12,7 +12,8 @@ namespace {
 
 using textfile::platform::Failure;
 
-constexpr std::size_t kBufferSize = 1 << 16;
+// Large enough that system calls cost little beside the copying; one per open file.
+constexpr std::size_t kBufferSize = 1 << 18;
 // A stale temporary name (a run that was killed) is skipped, up to this many.
 constexpr int kTemporaryNameAttempts = 100;
 
@@ -39,7 +40,7 @@ InputFile::InputFile(std::string name) : name_(std::move(name)) {
   Failure failure = Failure::kNone;
   handle_ = textfile::platform::OpenRead(name_, failure);
   if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, "cannot open: " + FailureText(failure));
-  buffer_.resize(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);  // read into, never zeroed
 }
 
 InputFile::~InputFile() {
@@ -51,7 +52,7 @@ bool InputFile::Refill() {
   buffer_start_ += end_;
   next_ = end_ = 0;
   Failure failure = Failure::kNone;
-  const long got = textfile::platform::Read(handle_, buffer_.data(), buffer_.size(), failure);
+  const long got = textfile::platform::Read(handle_, buffer_.get(), kBufferSize, failure);
   if (got < 0) Fail(name_, 0, "cannot read: " + FailureText(failure));
   end_ = static_cast<std::size_t>(got);
   return end_ > 0;
@@ -62,7 +63,7 @@ std::size_t InputFile::ReadSome(char* bytes, std::size_t size) {
   while (done < size) {
     if (next_ == end_ && !Refill()) break;
     const std::size_t piece = std::min(size - done, end_ - next_);
-    std::memcpy(bytes + done, buffer_.data() + next_, piece);
+    std::memcpy(bytes + done, buffer_.get() + next_, piece);
     next_ += piece;
     done += piece;
   }
@@ -77,7 +78,7 @@ bool InputFile::ReadThrough(char stop, std::string& out, std::size_t limit, cons
   const std::size_t start = out.size();
   for (;;) {
     if (next_ == end_ && !Refill()) return out.size() > start;
-    const char* from = buffer_.data() + next_;
+    const char* from = buffer_.get() + next_;
     const void* found = std::memchr(from, stop, end_ - next_);
     const std::size_t piece =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) + 1 : end_ - next_;

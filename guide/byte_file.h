@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "textfile/platform.h"
 
@@ -39,7 +39,7 @@ class InputFile {
 
   std::string name_;
   textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t next_ = 0, end_ = 0;
   std::uint64_t buffer_start_ = 0;
 };

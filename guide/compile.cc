@@ -119,6 +119,10 @@ class Compiler {
       OpenLong();
     }
     if (!blank) has_text_ = true;
+    if (line.find('\t') == std::string::npos) {
+      WriteLine(line);  // most lines: no copy
+      return;
+    }
     ExpandTabsInto(expanded_, line);
     WriteLine(expanded_);
   }
@@ -146,15 +150,16 @@ class Compiler {
     pending_blanks_.clear();
   }
 
-  void WriteLine(const std::string& text) {
-    coded_.clear();
-    AppendCoded(coded_, text);
-    coded_ += '\0';
+  void WriteLine(std::string_view text) {
+    // The room only grows, so a line costs no filling of it.
+    if (coded_.size() < text.size() + 1) coded_.resize(text.size() + 1);
+    std::size_t size = CodeInto(coded_.data(), text);
+    coded_[size++] = '\0';
     current_.text_size +=
-        static_cast<std::uint32_t>(std::min<std::size_t>(coded_.size(), layout::kLongestVariablePart + 1));
+        static_cast<std::uint32_t>(std::min<std::size_t>(size, layout::kLongestVariablePart + 1));
     ++current_.line_count;
     CheckLongSize();
-    writer_.WriteBody(coded_);
+    writer_.WriteBody(std::string_view(coded_.data(), size));
   }
 
   void CheckLongSize() {

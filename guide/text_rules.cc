@@ -51,6 +51,28 @@ void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std:
 
 bool IsBlankOrTab(char byte) { return byte == ' ' || byte == '\t'; }
 
+// The first run of blanks long enough to be coded in [at, end), or `end`. Any such run
+// covers one of every kShortestCodedRun positions, so only those are looked at; text is
+// mostly words and single blanks.
+const char* FindCodedRun(const char* at, const char* end) {
+  constexpr std::size_t kRun = layout::kShortestCodedRun;
+  const auto size = static_cast<std::size_t>(end - at);
+  std::size_t probe = kRun - 1;
+  while (probe < size) {
+    if (at[probe] != ' ') {
+      probe += kRun;
+      continue;
+    }
+    std::size_t first = probe;
+    while (first > 0 && at[first - 1] == ' ') --first;
+    std::size_t last = probe + 1;
+    while (last < size && at[last] == ' ') ++last;
+    if (last - first >= kRun) return at + first;
+    probe = last + kRun;
+  }
+  return end;
+}
+
 }  // namespace
 
 std::string ExpandTabs(std::string_view text) {
@@ -66,12 +88,18 @@ void ExpandTabsInto(std::string& out, std::string_view text) {
     return;
   }
   out.reserve(text.size() + kTabWidth);
+  // Most lines hold no ^ code, and then only TABs need finding.
+  const bool has_codes = text.find(kCodeMark) != std::string_view::npos;
   std::size_t column = 0;
   std::size_t at = 0;
   while (at < text.size()) {
     // Plain bytes up to the next TAB or code, one column each.
     std::size_t plain = at;
-    while (plain < text.size() && text[plain] != '\t' && text[plain] != kCodeMark) ++plain;
+    if (has_codes) {
+      while (plain < text.size() && text[plain] != '\t' && text[plain] != kCodeMark) ++plain;
+    } else {
+      plain = std::min(text.find('\t', at), text.size());
+    }
     out.append(text.data() + at, plain - at);
     column += plain - at;
     at = plain;
@@ -100,21 +128,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-void AppendCoded(std::string& out, std::string_view text) {
-  // Coding never makes text longer, so the room is made once and filled in place.
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  char* put = out.data() + start;
+std::size_t CodeInto(char* out, std::string_view text) {
+  char* put = out;
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at < end) {
-    if (*at != ' ') {
-      *put++ = *at++;
-      continue;
-    }
-    const char* run_end = at + 1;
+    const char* run = FindCodedRun(at, end);
+    std::memcpy(put, at, static_cast<std::size_t>(run - at));
+    put += run - at;
+    if (run == end) break;
+    const char* run_end = run + layout::kShortestCodedRun;
     while (run_end < end && *run_end == ' ') ++run_end;
-    std::size_t blanks = static_cast<std::size_t>(run_end - at);
+    std::size_t blanks = static_cast<std::size_t>(run_end - run);
     while (blanks >= layout::kShortestCodedRun) {
       const std::size_t piece = std::min(blanks, layout::kLongestCodedRun);
       *put++ = static_cast<char>(layout::kBlankRunMarker);
@@ -124,24 +149,32 @@ void AppendCoded(std::string& out, std::string_view text) {
     while (blanks-- > 0) *put++ = ' ';
     at = run_end;
   }
-  out.resize(static_cast<std::size_t>(put - out.data()));
+  return static_cast<std::size_t>(put - out);
+}
+
+void AppendCoded(std::string& out, std::string_view text) {
+  // Coding never makes text longer, so the room is made once and filled in place.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  out.resize(start + CodeInto(out.data() + start, text));
 }
 
 std::size_t CodedSize(std::string_view text) {
   std::size_t size = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t blank = text.find(' ', at);
-    if (blank == std::string_view::npos) return size + text.size() - at;
-    size += blank - at;
-    std::size_t run_end = blank;
-    while (run_end < text.size() && text[run_end] == ' ') ++run_end;
-    std::size_t run = run_end - blank;
-    while (run >= layout::kShortestCodedRun) {
-      run -= std::min(run, layout::kLongestCodedRun);
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* run = FindCodedRun(at, end);
+    size += static_cast<std::size_t>(run - at);
+    if (run == end) break;
+    const char* run_end = run + layout::kShortestCodedRun;
+    while (run_end < end && *run_end == ' ') ++run_end;
+    std::size_t blanks = static_cast<std::size_t>(run_end - run);
+    while (blanks >= layout::kShortestCodedRun) {
+      blanks -= std::min(blanks, layout::kLongestCodedRun);
       size += 2;
     }
-    size += run;
+    size += blanks;
     at = run_end;
   }
   return size;

@@ -26,6 +26,9 @@ std::string_view TrimBlanks(std::string_view text);
 /// the count, in pieces of at most 254; a remainder of 1 or 2 stays literal.
 void AppendCoded(std::string& out, std::string_view text);
 
+/// The same into `out`, which has room for text.size() bytes; returns the coded size.
+std::size_t CodeInto(char* out, std::string_view text);
+
 /// The size AppendCoded() gives `text`.
 std::size_t CodedSize(std::string_view text);
 

@@ -2,6 +2,7 @@
 // see-also references.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,6 +86,31 @@ TEST(GuideText, BlankRunsOfThreeOrMoreAreCodedInPiecesOf254) {
   std::string literal;  // a 0xFF of the source stays as it is
   guide::AppendCoded(literal, "\xFF\xC3");
   EXPECT_EQ(literal, "\xFF\xC3");
+}
+
+// Runs found wherever they start and end in the line, and short runs beside long ones:
+// every line of up to 12 bytes of 'x' and blanks, against coding run by run.
+TEST(GuideText, BlankRunsAreFoundAtEveryPlaceInTheLine) {
+  for (std::size_t size = 0; size <= 12; ++size) {
+    for (std::uint32_t bits = 0; bits < (1u << size); ++bits) {
+      std::string text;
+      for (std::size_t i = 0; i < size; ++i) text += ((bits >> i) & 1u) != 0 ? ' ' : 'x';
+      std::string expected;
+      for (std::size_t at = 0; at < size;) {
+        std::size_t run = 0;
+        while (at + run < size && text[at + run] == ' ') ++run;
+        if (run >= 3)
+          expected += "\xFF" + std::string(1, static_cast<char>(run));
+        else
+          expected.append(run == 0 ? 1 : run, run == 0 ? 'x' : ' ');
+        at += run == 0 ? 1 : run;
+      }
+      std::string coded = "kept";
+      guide::AppendCoded(coded, text);
+      EXPECT_EQ(coded, "kept" + expected) << '"' << text << '"';
+      EXPECT_EQ(guide::CodedSize(text), expected.size()) << '"' << text << '"';
+    }
+  }
 }
 
 std::vector<std::string> LinesOf(const std::string& bytes) {
