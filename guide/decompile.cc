@@ -18,6 +18,7 @@
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
 #include "guide/reference_match.h"
+#include "guide/text_rules.h"
 #include "textfile/platform.h"
 
 namespace guide {
@@ -264,7 +265,10 @@ class Decompiler {
 
   std::string CheckedText(const std::string& stored, std::uint64_t offset, const std::string& what) const {
     std::string text = ExpandBlankRuns(stored);
-    if (CodeBlankRuns(text) != stored)
+    // The compiler's own coder: what it would store is what the rebuild stores.
+    std::string recoded;
+    AppendCoded(recoded, text);
+    if (recoded != stored)
       Refuse(offset, what + " has blank runs coded otherwise than a compiler codes them");
     if (HoldsLineEnd(text)) Refuse(offset, what + " holds a CR LF, which would end its line");
     if (text.find('\t') != std::string::npos) Refuse(offset, what + " holds a TAB, which a compiler expands");

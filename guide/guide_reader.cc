@@ -297,27 +297,4 @@ std::string ExpandBlankRuns(std::string_view stored) {
   return text;
 }
 
-std::string CodeBlankRuns(std::string_view text) {
-  std::string coded;
-  coded.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] != ' ') {
-      coded += text[at++];
-      continue;
-    }
-    std::size_t run = text.find_first_not_of(' ', at);
-    if (run == std::string_view::npos) run = text.size();
-    run -= at;
-    at += run;
-    while (run >= layout::kShortestCodedRun) {
-      const std::size_t piece = run < layout::kLongestCodedRun ? run : layout::kLongestCodedRun;
-      coded += static_cast<char>(layout::kBlankRunMarker);
-      coded += static_cast<char>(piece);
-      run -= piece;
-    }
-    coded.append(run, ' ');
-  }
-  return coded;
-}
-
 }  // namespace guide

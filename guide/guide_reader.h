@@ -95,8 +95,4 @@ class GuideReader {
 /// stays as it is, since no count follows it.
 std::string ExpandBlankRuns(std::string_view stored);
 
-/// The coding the compiler gives a line: runs of 3 or more blanks as 0xFF + count,
-/// in pieces of at most 254.
-std::string CodeBlankRuns(std::string_view text);
-
 }  // namespace guide

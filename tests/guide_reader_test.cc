@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "guide/error.h"
+#include "guide/text_rules.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 
@@ -196,6 +197,12 @@ TEST(GuideReader, AMissingFileIsNamed) {
   }
 }
 
+std::string Coded(std::string_view text) {
+  std::string coded;
+  guide::AppendCoded(coded, text);
+  return coded;
+}
+
 TEST(BlankRuns, ExpandAndCodeAsTheCompilerDoes) {
   struct Case {
     std::string text, stored;
@@ -213,7 +220,7 @@ TEST(BlankRuns, ExpandAndCodeAsTheCompilerDoes) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(guide::CodeBlankRuns(c.text), c.stored) << test_support::Visible(c.text);
+    EXPECT_EQ(Coded(c.text), c.stored) << test_support::Visible(c.text);
     EXPECT_EQ(guide::ExpandBlankRuns(c.stored), c.text) << test_support::Visible(c.stored);
   }
   // A marker with no count after it is a plain byte.
