@@ -128,27 +128,45 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-std::size_t CodeInto(char* out, std::string_view text) {
-  char* put = out;
+namespace {
+
+// Walks `text` as the coder sees it: `literal` gets every stretch that stays as it is,
+// `coded` every piece of a blank run that becomes 0xFF + count.
+template <typename Literal, typename Coded>
+void WalkBlankRuns(std::string_view text, Literal literal, Coded coded) {
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at < end) {
     const char* run = FindCodedRun(at, end);
-    std::memcpy(put, at, static_cast<std::size_t>(run - at));
-    put += run - at;
+    literal(at, static_cast<std::size_t>(run - at));
     if (run == end) break;
     const char* run_end = run + layout::kShortestCodedRun;
     while (run_end < end && *run_end == ' ') ++run_end;
     std::size_t blanks = static_cast<std::size_t>(run_end - run);
     while (blanks >= layout::kShortestCodedRun) {
       const std::size_t piece = std::min(blanks, layout::kLongestCodedRun);
-      *put++ = static_cast<char>(layout::kBlankRunMarker);
-      *put++ = static_cast<char>(piece);
+      coded(piece);
       blanks -= piece;
     }
-    while (blanks-- > 0) *put++ = ' ';
+    literal(run_end - blanks, blanks);  // a remainder of 1 or 2 blanks
     at = run_end;
   }
+}
+
+}  // namespace
+
+std::size_t CodeInto(char* out, std::string_view text) {
+  char* put = out;
+  WalkBlankRuns(
+      text,
+      [&put](const char* bytes, std::size_t size) {
+        std::memcpy(put, bytes, size);
+        put += size;
+      },
+      [&put](std::size_t piece) {
+        *put++ = static_cast<char>(layout::kBlankRunMarker);
+        *put++ = static_cast<char>(piece);
+      });
   return static_cast<std::size_t>(put - out);
 }
 
@@ -161,22 +179,9 @@ void AppendCoded(std::string& out, std::string_view text) {
 
 std::size_t CodedSize(std::string_view text) {
   std::size_t size = 0;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at < end) {
-    const char* run = FindCodedRun(at, end);
-    size += static_cast<std::size_t>(run - at);
-    if (run == end) break;
-    const char* run_end = run + layout::kShortestCodedRun;
-    while (run_end < end && *run_end == ' ') ++run_end;
-    std::size_t blanks = static_cast<std::size_t>(run_end - run);
-    while (blanks >= layout::kShortestCodedRun) {
-      blanks -= std::min(blanks, layout::kLongestCodedRun);
-      size += 2;
-    }
-    size += blanks;
-    at = run_end;
-  }
+  WalkBlankRuns(
+      text, [&size](const char*, std::size_t literal) { size += literal; },
+      [&size](std::size_t) { size += 2; });
   return size;
 }
 
