@@ -15,14 +15,11 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
 #include "textfile/number_text.h"
 #include "textfile/platform.h"
+#include "textfile/special_bytes.h"
 
 namespace textfile {
 
@@ -47,16 +44,12 @@ struct FileSlot {
   bool more_data = false;
   bool replace_pending = false;  // no handle yet: the name still holds the old file
   std::array<char, kBufferSize> buffer{};
+  SpecialBits special{};  // a reading slot's: where the buffer's bytes with a rule are
 };
 
-std::array<FileSlot, kLastFileNumber + 1> slots;
+static_assert(kBufferSize == kMarkedBufferSize);
 
-// Bytes that end an ordinary run of a line: everything else is copied as it stands.
-constexpr std::array<bool, 256> kLineSpecial = [] {
-  std::array<bool, 256> special{};
-  special[kCarriageReturn] = special[kLineFeed] = special[kNul] = special[kCtrlZ] = true;
-  return special;
-}();
+std::array<FileSlot, kLastFileNumber + 1> slots;
 
 using platform::Failure;
 
@@ -115,6 +108,7 @@ void Release(FileSlot& slot) {
   slot.fd = platform::kNoFile;
   slot.fill = 0;
   slot.position = 0;
+  slot.special = {};
   slot.replace_pending = false;
   slot.identity = {};
   slot.name.clear();
@@ -137,6 +131,7 @@ void Record(FileSlot& slot, Mode mode, const std::string& name, platform::FileHa
   slot.fd = fd;
   slot.fill = 0;
   slot.position = 0;
+  slot.special = {};  // no bit may stand past the fill
   if (fd == platform::kNoFile || !platform::IdentityOf(fd, slot.identity)) slot.identity = {};
 }
 
@@ -188,6 +183,7 @@ void Refill(FileSlot& slot, std::uint16_t failing_operation) {
   if (got < 0) Fatal(TransferError(failure), failing_operation);
   slot.fill = static_cast<std::size_t>(got);
   slot.position = 0;
+  MarkSpecialBytes(slot.buffer.data(), slot.fill, slot.special);
 }
 
 int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
@@ -210,66 +206,11 @@ int TakeByte(FileSlot& slot, std::uint16_t failing_operation) {
 
 void PutBack(FileSlot& slot) { --slot.position; }
 
-// The first byte in [begin, end) with a rule of its own (CR, LF, NUL, Ctrl-Z), or
-// end. Bytes from `readable` on, up to end, may be read, also those before begin.
-const char* FindLineSpecial(const char* readable, const char* begin, const char* end) {
-  const char* scan = begin;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Sixteen bytes at a time, compared with the four bytes exactly: tabs and other
-  // control bytes, common in the list, do not stop the scan.
-  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  const auto special_bits = [&](const char* at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrl_z)));
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-  };
-  while (end - scan >= 16) {
-    if (const unsigned bits = special_bits(scan); bits != 0) return scan + std::countr_zero(bits);
-    scan += 16;
-  }
-  // The last few bytes: the sixteen that end at `end`, less those already scanned.
-  if (scan < end && end - readable >= 16) {
-    const char* const last = end - 16;
-    const unsigned bits = special_bits(last) >> (scan - last);
-    return bits != 0 ? scan + std::countr_zero(bits) : end;
-  }
-#else
-  static_cast<void>(readable);
-  // Every byte with a rule is below 20h: eight bytes at a time are tested for a
-  // byte below 20h, and the first one found is then looked up. The lowest flagged
-  // byte is exact (borrows only reach the bytes above it), and it is the first in
-  // memory only on a little-endian machine.
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  constexpr std::uint64_t kControlBytes = 0x20 * kEveryByte;
-  while (std::endian::native == std::endian::little && end - scan >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, scan, sizeof word);
-    const std::uint64_t control = (word - kControlBytes) & ~word & kHighBits;
-    if (control == 0) {
-      scan += 8;
-      continue;
-    }
-    scan += std::countr_zero(control) / 8;
-    if (kLineSpecial[static_cast<unsigned char>(*scan)]) return scan;
-    ++scan;
-  }
-#endif
-  while (scan < end && !kLineSpecial[static_cast<unsigned char>(*scan)]) ++scan;
-  return scan;
-}
-
 // Copies the ordinary bytes that wait in the buffer, up to the next byte with a rule.
 void AppendOrdinaryRun(FileSlot& slot, std::string& line) {
-  const char* const start = slot.buffer.data() + slot.position;
-  const char* const stop = FindLineSpecial(slot.buffer.data(), start, slot.buffer.data() + slot.fill);
-  line.append(start, static_cast<std::size_t>(stop - start));
-  slot.position += static_cast<std::size_t>(stop - start);
+  const std::size_t stop = NextSpecialByte(slot.special, slot.position, slot.fill);
+  line.append(slot.buffer.data() + slot.position, stop - slot.position);
+  slot.position = stop;
 }
 
 // The common line: ordinary bytes and CR LF, all waiting in the buffer, followed
@@ -280,7 +221,7 @@ bool TakeBufferedLine(FileSlot& slot, std::size_t bytes_after, std::string_view&
   if (!slot.more_data) return false;
   const char* const start = slot.buffer.data() + slot.position;
   const char* const end = slot.buffer.data() + slot.fill;
-  const char* const stop = FindLineSpecial(slot.buffer.data(), start, end);
+  const char* const stop = slot.buffer.data() + NextSpecialByte(slot.special, slot.position, slot.fill);
   line = std::string_view(start, static_cast<std::size_t>(stop - start));
   if (static_cast<std::size_t>(end - stop) < kLineEnd.size() + bytes_after || stop[0] != '\r' ||
       stop[1] != '\n') {
@@ -460,7 +401,8 @@ CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool
   const char* const first = buffer + from.position;
   const char* next = first;
   while (next < end && !stop_initials[static_cast<unsigned char>(*next)]) {
-    const char* const stop = FindLineSpecial(buffer, next, end);
+    const char* const stop =
+        buffer + NextSpecialByte(from.special, static_cast<std::size_t>(next - buffer), from.fill);
     if (static_cast<std::size_t>(end - stop) <= kLineEnd.size() || stop[0] != '\r' || stop[1] != '\n' ||
         static_cast<unsigned char>(stop[2]) == kCtrlZ) {
       break;
