@@ -71,11 +71,21 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
   return short_lines;
 }
 
-void CopyUnchangedBodyLines(EntryState& entry, int data_file_number, int file_number,
-                            const std::array<bool, 256>& stop_initials) {
-  // A copied line is below the part's limit and has no label: written unchanged.
+textfile::LineCopyRules BodyLineRules(std::string_view stop_initials) {
+  static_assert(kHighlightedLabels.size() <= textfile::LineCopyRules::kMostWords);
+  static const auto words = [] {
+    std::array<textfile::LeadingWord, kHighlightedLabels.size()> labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = {kHighlightedLabels[i], MarkedLabels()[i]};
+    return labels;
+  }();
+  return textfile::LineCopyRules(stop_initials, words);
+}
+
+void CopyBodyLines(EntryState& entry, int data_file_number, int file_number,
+                   const textfile::LineCopyRules& rules) {
+  // The part grows by the lines as written, marks included, as WriteBodyLine counts it.
   const std::int64_t room = kPartLimit - entry.part_length;
-  entry.part_length += textfile::CopyPlainLines(data_file_number, file_number, stop_initials, room).length;
+  entry.part_length += textfile::CopyLines(data_file_number, file_number, rules, room).length;
 }
 
 }  // namespace convert

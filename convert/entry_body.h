@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/text_file.h"
+
 namespace convert {
 
 /// Tested in this order, and only at the very first character of a line: "Note:"
@@ -35,11 +37,15 @@ void StartEntry(EntryState& entry, std::string_view title);
 /// the part is full. Returns the number of short lines written (0 or 1).
 int WriteBodyLine(EntryState& entry, int file_number, std::string_view line);
 
+/// The rules by which CopyBodyLines copies lines in one step: a label gets its
+/// marks, and a line beginning with a byte of `stop_initials` is left to be read.
+textfile::LineCopyRules BodyLineRules(std::string_view stop_initials);
+
 /// Writes the body lines that follow in `data_file_number` straight from its buffer,
-/// for as long as WriteBodyLine would write them unchanged (no label, no new part)
-/// and none begins with a byte marked in `stop_initials`, which must mark every
-/// label's first byte. The line it stops at is left to be read.
-void CopyUnchangedBodyLines(EntryState& entry, int data_file_number, int file_number,
-                            const std::array<bool, 256>& stop_initials);
+/// for as long as WriteBodyLine would write them the same way without a new part
+/// and none begins with a stop byte of `rules` (from BodyLineRules). The line it
+/// stops at is left to be read.
+void CopyBodyLines(EntryState& entry, int data_file_number, int file_number,
+                   const textfile::LineCopyRules& rules);
 
 }  // namespace convert

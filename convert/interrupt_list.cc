@@ -51,13 +51,9 @@ bool IsEntryHeader(std::string_view line) {
   return !line.empty() && line[0] == kEntryHeaderMark[0] && textfile::BeginsWith(line, kEntryHeaderMark);
 }
 
-// The first bytes of body lines that go line by line: a label may need its marks,
-// and a line that begins like an entry header may end the body.
-constexpr std::array<bool, 256> kNotPlainInitials = [] {
-  std::array<bool, 256> initials = kLabelInitials;
-  initials[static_cast<unsigned char>(kEntryHeaderMark[0])] = true;
-  return initials;
-}();
+// Body lines are copied in one step up to a line that begins like an entry
+// header, which may end the body.
+constexpr std::string_view kBodyStopInitials = kEntryHeaderMark.substr(0, 1);
 
 std::string_view InterruptNumberOf(std::string_view line) {
   if (line.size() <= kNumberOffset) return {};
@@ -144,6 +140,7 @@ void InterruptListPass(RunValues& values) {
   std::string line;
   std::string body_storage;  // a body line that did not wait whole in the buffer
   char letter = kFirstDataLetter;
+  const textfile::LineCopyRules body_rules = BodyLineRules(kBodyStopInitials);
 
   textfile::OpenForReading(kDataFileNumber, DataFileName(letter));
   SkipPreamble(line, [](std::string_view l) { return textfile::BeginsWith(l, kFirstEntryMark); });
@@ -182,7 +179,7 @@ void InterruptListPass(RunValues& values) {
       textfile::BufferedLine body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
       while (!IsEntryHeader(body.text) && (body.data_follows || !textfile::AtEndOfFile(kDataFileNumber))) {
         sections.short_line_count += WriteBodyLine(entry, kSectionFileNumber, body.text);
-        CopyUnchangedBodyLines(entry, kDataFileNumber, kSectionFileNumber, kNotPlainInitials);
+        CopyBodyLines(entry, kDataFileNumber, kSectionFileNumber, body_rules);
         body = textfile::ReadBufferedLine(kDataFileNumber, body_storage);
       }
       line.assign(body.text);

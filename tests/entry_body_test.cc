@@ -18,18 +18,44 @@ struct Written {
   int short_lines = 0;
 };
 
-// Writes one entry's body lines through the formatter and returns the file's bytes.
+// Writes one entry's body lines through the formatter and returns the file's bytes:
+// line by line, and as the conversion does, from a data file with the lines that
+// wait whole in its buffer copied in one step. Both must give the same.
 Written FormatBody(const std::string& title, const std::vector<std::string>& body) {
+  constexpr int kDataFile = 1;
   test_support::TempDir dir;
   test_support::CurrentDirectory inside(dir.path());
-  textfile::CreateForWriting(kFile, "section");
-  convert::EntryState entry;
-  convert::StartEntry(entry, title);
-  Written written;
-  for (const std::string& line : body) written.short_lines += convert::WriteBodyLine(entry, kFile, line);
-  textfile::CloseAll();
-  written.bytes = test_support::ReadFile("SECTION");
-  return written;
+  std::string data;
+  for (const std::string& line : body) data += line + "\r\n";
+  test_support::WriteFile("data", data);
+  const textfile::LineCopyRules rules = convert::BodyLineRules("-");
+  Written by_line;
+  Written copied;
+  {
+    textfile::CreateForWriting(kFile, "section");
+    convert::EntryState entry;
+    convert::StartEntry(entry, title);
+    for (const std::string& line : body) by_line.short_lines += convert::WriteBodyLine(entry, kFile, line);
+    textfile::CloseAll();
+    by_line.bytes = test_support::ReadFile("SECTION");
+  }
+  {
+    textfile::OpenForReading(kDataFile, "data");
+    textfile::CreateForWriting(kFile, "copied");
+    convert::EntryState entry;
+    convert::StartEntry(entry, title);
+    std::string storage;
+    while (!textfile::AtEndOfFile(kDataFile)) {
+      const textfile::BufferedLine line = textfile::ReadBufferedLine(kDataFile, storage);
+      copied.short_lines += convert::WriteBodyLine(entry, kFile, line.text);
+      convert::CopyBodyLines(entry, kDataFile, kFile, rules);
+    }
+    textfile::CloseAll();
+    copied.bytes = test_support::ReadFile("COPIED");
+  }
+  EXPECT_EQ("", test_support::FirstDifference(by_line.bytes, copied.bytes)) << "copied in one step";
+  EXPECT_EQ(by_line.short_lines, copied.short_lines) << "copied in one step";
+  return by_line;
 }
 
 TEST(EntryBody, HighlightsALeadingLabelOnly) {
@@ -63,6 +89,16 @@ TEST(EntryBody, HighlightsALeadingLabelOnly) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(c.written + "\r\n", FormatBody("INT 21 - TITLE", {c.line}).bytes);
   }
+  // All in one body, where the lines between the first and the last are copied in one step.
+  std::vector<std::string> body;
+  std::string expected;
+  for (const Case& c : cases) {
+    body.push_back(c.line);
+    expected += c.written + "\r\n";
+  }
+  body.push_back("end");
+  EXPECT_EQ("",
+            test_support::FirstDifference(expected + "end\r\n", FormatBody("INT 21 - TITLE", body).bytes));
 }
 
 TEST(EntryBody, SplitsIntoPartsAtTheLimit) {
@@ -103,6 +139,20 @@ TEST(EntryBody, SplitsIntoPartsAtTheLimit) {
     EXPECT_EQ("", test_support::FirstDifference(c.bytes, written.bytes));
     EXPECT_EQ(c.short_lines, written.short_lines);
   }
+}
+
+TEST(EntryBody, EightyByteLabelLinesSplitSoonerByTheirMarks) {
+  // Each is written 84 bytes long: 146 fit into a part, not 153.
+  const std::string line = "SeeAlso:" + std::string(72, 's');
+  std::vector<std::string> body(200, line);
+  const Written written = FormatBody("INT 21 - EXAMPLE", body);
+  std::string expected;
+  for (int i = 1; i <= 200; ++i) {
+    if (i == 147) expected += "!short INT 21 - EXAMPLE (Part 2)\r\n";
+    expected += "^BSeeAlso:^B" + std::string(72, 's') + "\r\n";
+  }
+  EXPECT_EQ("", test_support::FirstDifference(expected, written.bytes));
+  EXPECT_EQ(1, written.short_lines);
 }
 
 TEST(EntryBody, EightyByteLinesSplitBeforeLine154) {

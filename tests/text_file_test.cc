@@ -212,11 +212,11 @@ std::string WrittenBytes(const std::function<void()>& writes) {
   return files.count("OUT") == 1 ? files.at("OUT") : std::string();
 }
 
-// Copying plain lines in one step gives the bytes line-by-line copying would, and
-// stops at the first line that needs the line-by-line path.
-TEST(LineCopy, CopiesPlainLinesAndStopsWhereALineNeedsMore) {
-  std::array<bool, 256> dash{};
-  dash['-'] = true;
+// Copying lines in one step gives the bytes line-by-line copying would, leading
+// words rewritten, and stops at the first line that needs the line-by-line path.
+TEST(LineCopy, CopiesLinesAndStopsWhereALineNeedsMore) {
+  constexpr textfile::LeadingWord kWords[] = {{"Sx", "[Sx]"}, {"S", "<S>"}, {"KK", ""}};
+  const textfile::LineCopyRules rules("-", kWords);
   const std::string x300(300, 'x');
   const std::string x510(510, 'x');
   struct Case {
@@ -240,6 +240,10 @@ TEST(LineCopy, CopiesPlainLinesAndStopsWhereALineNeedsMore) {
       {"stops at a line that runs past the buffer", x300 + "\r\n" + x300 + "\r\n", 1000, x300 + "\r\n", 1,
        x300},
       {"stops at a line that ends the buffer", x510 + "\r\nb\r\n", 1000, "", 0, x510},
+      {"rewrites the first word in order that begins a line", "Sxc\r\nSy\r\nbS\r\n-\r\n", 100,
+       "[Sx]c\r\n<S>y\r\nbS\r\n", 3, "-"},
+      {"rewrites a word into nothing", "KKK\r\nKK\r\n-\r\n", 100, "K\r\n\r\n", 2, "-"},
+      {"limit on the line as read, length as written", "Sx\r\ncc\r\nz\r\n", 5, "[Sx]\r\n", 1, "cc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +256,7 @@ TEST(LineCopy, CopiesPlainLinesAndStopsWhereALineNeedsMore) {
         textfile::OpenForReading(1, "input");
         textfile::CreateForWriting(2, "out");
         EXPECT_FALSE(textfile::AtEndOfFile(1));  // the first buffer is in
-        const textfile::CopiedLines copied = textfile::CopyPlainLines(1, 2, dash, c.length_limit);
+        const textfile::CopiedLines copied = textfile::CopyLines(1, 2, rules, c.length_limit);
         EXPECT_EQ(c.lines, copied.lines);
         EXPECT_EQ(static_cast<std::int64_t>(c.copied.size()) - 2 * c.lines, copied.length);
         if (!textfile::AtEndOfFile(1)) textfile::ReadLine(1, next_line);

@@ -387,34 +387,62 @@ void WriteLine(int file_number, std::string_view bytes) {
   Store(slot, kLineEnd);
 }
 
-CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
-                           std::int64_t length_limit) {
+namespace {
+
+// The word of `rules` that `line` begins with, if any. Words are short and most
+// fail on their second byte: no call to compare.
+const LeadingWord* LeadingWordOf(const LineCopyRules& rules, std::string_view line) {
+  for (std::size_t k = rules.first_word[static_cast<unsigned char>(line[0])]; k != 0;
+       k = rules.next_word[k - 1]) {
+    const std::string_view word = rules.words[k - 1].word;
+    if (line.size() < word.size()) continue;
+    std::size_t i = 1;
+    while (i < word.size() && line[i] == word[i]) ++i;
+    if (i == word.size()) return &rules.words[k - 1];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CopiedLines CopyLines(int from_number, int to_number, const LineCopyRules& rules, std::int64_t length_limit) {
   FileSlot& from = OpenSlot(from_number, Mode::kReading, operation::kReadLine);
   FileSlot& to = OpenSlot(to_number, Mode::kWriting, operation::kWrite);
   CopiedLines copied;
   if (!from.more_data) return copied;
   // Nothing is read from the file here, so the lines taken stay in the buffer and
-  // go to the output as one piece, line ends included: the same bytes, flushed at
-  // the same places, as line by line.
+  // go to the output in runs between rewritten words, line ends included: the same
+  // bytes, flushed at the same places, as line by line.
   const char* const buffer = from.buffer.data();
   const char* const end = buffer + from.fill;
-  const char* const first = buffer + from.position;
-  const char* next = first;
-  while (next < end && !stop_initials[static_cast<unsigned char>(*next)]) {
+  const char* run = buffer + from.position;  // taken, not yet stored
+  const char* next = run;
+  while (next < end) {
+    const auto initial = static_cast<unsigned char>(*next);
+    if (rules.stop[initial]) break;
     const char* const stop =
         buffer + NextSpecialByte(from.special, static_cast<std::size_t>(next - buffer), from.fill);
     if (static_cast<std::size_t>(end - stop) <= kLineEnd.size() || stop[0] != '\r' || stop[1] != '\n' ||
         static_cast<unsigned char>(stop[2]) == kCtrlZ) {
       break;
     }
-    const std::int64_t length = stop - next;
-    if (copied.length + length >= length_limit) break;
-    copied.length += length;
+    const std::string_view line(next, static_cast<std::size_t>(stop - next));
+    if (copied.length + static_cast<std::int64_t>(line.size()) >= length_limit) break;
+    std::size_t written = line.size();
+    if (rules.first_word[initial] != 0) {
+      if (const LeadingWord* const leading = LeadingWordOf(rules, line)) {
+        Store(to, std::string_view(run, static_cast<std::size_t>(next - run)));
+        Store(to, leading->written);
+        run = next + leading->word.size();
+        written += leading->written.size() - leading->word.size();
+      }
+    }
+    copied.length += static_cast<std::int64_t>(written);
     ++copied.lines;
     next = stop + kLineEnd.size();
   }
   from.position = static_cast<std::size_t>(next - buffer);
-  Store(to, std::string_view(first, static_cast<std::size_t>(next - first)));
+  Store(to, std::string_view(run, static_cast<std::size_t>(next - run)));
   return copied;
 }
 

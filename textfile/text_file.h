@@ -1,10 +1,12 @@
 // textfile/text_file.h - numbered file slots with DOS line rules and 512-byte buffers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,19 +45,47 @@ bool AtEndOfFile(int file_number);
 void WriteText(int file_number, std::string_view bytes);
 void WriteLine(int file_number, std::string_view bytes);
 
-/// How many lines CopyPlainLines copied, and their length without line ends.
+/// A word that CopyLines writes in another form where a line begins with it.
+struct LeadingWord {
+  std::string_view word;
+  std::string_view written;
+};
+
+/// What CopyLines does with a line by the bytes it begins with.
+struct LineCopyRules {
+  static constexpr std::size_t kMostWords = 16;
+
+  /// At most kMostWords words, none of them empty.
+  constexpr LineCopyRules(std::string_view stop_initials, std::span<const LeadingWord> leading_words)
+      : words(leading_words.first(std::min(leading_words.size(), kMostWords))) {
+    for (char initial : stop_initials) stop[static_cast<unsigned char>(initial)] = true;
+    // Chained from the last word back, so that each chain keeps the words' order.
+    for (std::size_t i = words.size(); i-- > 0;) {
+      std::uint8_t& first = first_word[static_cast<unsigned char>(words[i].word[0])];
+      next_word[i] = first;
+      first = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+  std::array<bool, 256> stop{};        // a line beginning with one of these is left to be read
+  std::span<const LeadingWord> words;  // tried in order: the first one a line begins with is rewritten
+  // The words by their first byte: numbers from 1, 0 for none.
+  std::array<std::uint8_t, 256> first_word{};
+  std::array<std::uint8_t, kMostWords> next_word{};
+};
+
+/// How many lines CopyLines copied, and their length as written, without line ends.
 struct CopiedLines {
   std::int64_t lines = 0;
   std::int64_t length = 0;
 };
 
-/// Copies lines from `from_number` to `to_number` exactly as ReadLine and WriteLine
-/// would, in one step, for as long as the next line waits whole in the buffer, ends
-/// in CR LF, holds no other byte with a rule, is followed by a byte that is not
-/// Ctrl-Z, does not begin with a byte marked in `stop_initials`, and keeps the
-/// copied length below `length_limit`. The line it stops at is left to be read.
-CopiedLines CopyPlainLines(int from_number, int to_number, const std::array<bool, 256>& stop_initials,
-                           std::int64_t length_limit);
+/// Copies lines from `from_number` to `to_number` as ReadLine and WriteLine would,
+/// rewriting a leading word by `rules`, in one step, for as long as the next line
+/// waits whole in the buffer, ends in CR LF, holds no other byte with a rule, is
+/// followed by a byte that is not Ctrl-Z, does not begin with a stop byte of `rules`,
+/// and is, as read, shorter than `length_limit` less the length copied so far.
+/// The line it stops at is left to be read.
+CopiedLines CopyLines(int from_number, int to_number, const LineCopyRules& rules, std::int64_t length_limit);
 
 /// Appends the pieces one after another and then CR LF: one line in one call.
 void WriteJoinedLine(int file_number, std::initializer_list<std::string_view> pieces);
