@@ -15,10 +15,6 @@ namespace textfile {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kNul = 0x00;
-constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::size_t kWords = kMarkedBufferSize / kBitsPerWord;
 
 // Clears the bits of the bytes from `fill` on, which whole-word marking has set from stale bytes.

@@ -8,6 +8,12 @@
 
 namespace textfile {
 
+/// The bytes with a rule of their own in a line.
+inline constexpr unsigned char kCarriageReturn = 0x0D;
+inline constexpr unsigned char kLineFeed = 0x0A;
+inline constexpr unsigned char kNul = 0x00;
+inline constexpr unsigned char kCtrlZ = 0x1A;
+
 inline constexpr std::size_t kMarkedBufferSize = 512;
 inline constexpr std::size_t kBitsPerWord = 64;
 

@@ -25,10 +25,6 @@ namespace textfile {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kNul = 0x00;
-constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kNoByte = -1;
 
