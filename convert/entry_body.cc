@@ -15,21 +15,9 @@ namespace {
 
 constexpr std::string_view kBoldMark = "^B";
 
-constexpr std::size_t kNoLabel = kHighlightedLabels.size();
-
-// The position of the label the line begins with, or kNoLabel.
-std::size_t LeadingLabel(std::string_view line) {
-  // Most body lines begin with a tab: one byte test settles them.
-  if (line.empty() || !kLabelInitials[static_cast<unsigned char>(line[0])]) return kNoLabel;
-  for (std::size_t i = 0; i < kHighlightedLabels.size(); ++i) {
-    // The first byte settles most labels without the comparison's call.
-    if (line[0] == kHighlightedLabels[i][0] && line.starts_with(kHighlightedLabels[i])) return i;
-  }
-  return kNoLabel;
-}
-
-// Each label as it is written, between its bold marks: one piece to copy.
-const std::array<std::string, kHighlightedLabels.size()>& MarkedLabels() {
+// Each label with its written form, between bold marks: one piece to copy.
+const textfile::LeadingWords& Labels() {
+  static_assert(kHighlightedLabels.size() <= textfile::LeadingWords::kMostWords);
   static const auto marked = [] {
     std::array<std::string, kHighlightedLabels.size()> labels;
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -37,7 +25,13 @@ const std::array<std::string, kHighlightedLabels.size()>& MarkedLabels() {
     }
     return labels;
   }();
-  return marked;
+  static const auto words = [] {
+    std::array<textfile::LeadingWord, kHighlightedLabels.size()> labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = {kHighlightedLabels[i], marked[i]};
+    return labels;
+  }();
+  static const textfile::LeadingWords table(words);
+  return table;
 }
 
 }  // namespace
@@ -59,26 +53,19 @@ int WriteBodyLine(EntryState& entry, int file_number, std::string_view line) {
     short_lines = 1;
   }
   std::size_t written = line.size();
-  const std::size_t label = LeadingLabel(line);
-  if (label == kNoLabel) {
+  const textfile::LeadingWord* const label = Labels().Find(line);
+  if (label == nullptr) {
     textfile::WriteLine(file_number, line);
   } else {
-    const std::string_view rest = line.substr(kHighlightedLabels[label].size());
-    textfile::WriteJoinedLine(file_number, {MarkedLabels()[label], rest});
-    written += 2 * kBoldMark.size();
+    textfile::WriteJoinedLine(file_number, {label->written, line.substr(label->word.size())});
+    written += label->written.size() - label->word.size();
   }
   entry.part_length += static_cast<std::int64_t>(written);
   return short_lines;
 }
 
 textfile::LineCopyRules BodyLineRules(std::string_view stop_initials) {
-  static_assert(kHighlightedLabels.size() <= textfile::LineCopyRules::kMostWords);
-  static const auto words = [] {
-    std::array<textfile::LeadingWord, kHighlightedLabels.size()> labels;
-    for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = {kHighlightedLabels[i], MarkedLabels()[i]};
-    return labels;
-  }();
-  return textfile::LineCopyRules(stop_initials, words);
+  return textfile::LineCopyRules(stop_initials, Labels());
 }
 
 void CopyBodyLines(EntryState& entry, int data_file_number, int file_number,

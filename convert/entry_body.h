@@ -16,13 +16,6 @@ inline constexpr std::array<std::string_view, 10> kHighlightedLabels = {
     "SeeAlso:", "Return:", "Desc:", "Note:", "Notes:", "Program:", "Range:", "Index:", "BUG:", "Warning:",
 };
 
-/// The first bytes of the labels: only a line that begins with one can get bold marks.
-inline constexpr std::array<bool, 256> kLabelInitials = [] {
-  std::array<bool, 256> initials{};
-  for (std::string_view label : kHighlightedLabels) initials[static_cast<unsigned char>(label[0])] = true;
-  return initials;
-}();
-
 /// What the formatter keeps about the entry being written.
 struct EntryState {
   std::string title;  // the title line, exactly as read

@@ -216,7 +216,8 @@ std::string WrittenBytes(const std::function<void()>& writes) {
 // words rewritten, and stops at the first line that needs the line-by-line path.
 TEST(LineCopy, CopiesLinesAndStopsWhereALineNeedsMore) {
   constexpr textfile::LeadingWord kWords[] = {{"Sx", "[Sx]"}, {"S", "<S>"}, {"KK", ""}};
-  const textfile::LineCopyRules rules("-", kWords);
+  const textfile::LeadingWords words(kWords);
+  const textfile::LineCopyRules rules("-", words);
   const std::string x300(300, 'x');
   const std::string x510(510, 'x');
   struct Case {

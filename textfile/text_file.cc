@@ -383,24 +383,6 @@ void WriteLine(int file_number, std::string_view bytes) {
   Store(slot, kLineEnd);
 }
 
-namespace {
-
-// The word of `rules` that `line` begins with, if any. Words are short and most
-// fail on their second byte: no call to compare.
-const LeadingWord* LeadingWordOf(const LineCopyRules& rules, std::string_view line) {
-  for (std::size_t k = rules.first_word[static_cast<unsigned char>(line[0])]; k != 0;
-       k = rules.next_word[k - 1]) {
-    const std::string_view word = rules.words[k - 1].word;
-    if (line.size() < word.size()) continue;
-    std::size_t i = 1;
-    while (i < word.size() && line[i] == word[i]) ++i;
-    if (i == word.size()) return &rules.words[k - 1];
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 CopiedLines CopyLines(int from_number, int to_number, const LineCopyRules& rules, std::int64_t length_limit) {
   FileSlot& from = OpenSlot(from_number, Mode::kReading, operation::kReadLine);
   FileSlot& to = OpenSlot(to_number, Mode::kWriting, operation::kWrite);
@@ -425,8 +407,8 @@ CopiedLines CopyLines(int from_number, int to_number, const LineCopyRules& rules
     const std::string_view line(next, static_cast<std::size_t>(stop - next));
     if (copied.length + static_cast<std::int64_t>(line.size()) >= length_limit) break;
     std::size_t written = line.size();
-    if (rules.first_word[initial] != 0) {
-      if (const LeadingWord* const leading = LeadingWordOf(rules, line)) {
+    if (rules.words.MayBegin(initial)) {
+      if (const LeadingWord* const leading = rules.words.Find(line)) {
         Store(to, std::string_view(run, static_cast<std::size_t>(next - run)));
         Store(to, leading->written);
         run = next + leading->word.size();

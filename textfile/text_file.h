@@ -1,14 +1,14 @@
 // textfile/text_file.h - numbered file slots with DOS line rules and 512-byte buffers.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "textfile/leading_words.h"
 
 namespace textfile {
 
@@ -45,32 +45,14 @@ bool AtEndOfFile(int file_number);
 void WriteText(int file_number, std::string_view bytes);
 void WriteLine(int file_number, std::string_view bytes);
 
-/// A word that CopyLines writes in another form where a line begins with it.
-struct LeadingWord {
-  std::string_view word;
-  std::string_view written;
-};
-
 /// What CopyLines does with a line by the bytes it begins with.
 struct LineCopyRules {
-  static constexpr std::size_t kMostWords = 16;
-
-  /// At most kMostWords words, none of them empty.
-  constexpr LineCopyRules(std::string_view stop_initials, std::span<const LeadingWord> leading_words)
-      : words(leading_words.first(std::min(leading_words.size(), kMostWords))) {
+  constexpr LineCopyRules(std::string_view stop_initials, const LeadingWords& leading_words)
+      : words(leading_words) {
     for (char initial : stop_initials) stop[static_cast<unsigned char>(initial)] = true;
-    // Chained from the last word back, so that each chain keeps the words' order.
-    for (std::size_t i = words.size(); i-- > 0;) {
-      std::uint8_t& first = first_word[static_cast<unsigned char>(words[i].word[0])];
-      next_word[i] = first;
-      first = static_cast<std::uint8_t>(i + 1);
-    }
   }
-  std::array<bool, 256> stop{};        // a line beginning with one of these is left to be read
-  std::span<const LeadingWord> words;  // tried in order: the first one a line begins with is rewritten
-  // The words by their first byte: numbers from 1, 0 for none.
-  std::array<std::uint8_t, 256> first_word{};
-  std::array<std::uint8_t, kMostWords> next_word{};
+  std::array<bool, 256> stop{};  // a line beginning with one of these is left to be read
+  LeadingWords words;            // the first one a line begins with is rewritten
 };
 
 /// How many lines CopyLines copied, and their length as written, without line ends.
