@@ -92,20 +92,6 @@ bool EntryExists(const std::string& name) {
   return lstat(name.c_str(), &status) == 0;
 }
 
-bool StampCurrentDirectory(DirectoryStamp& stamp) {
-  struct stat status {};
-  if (stat(".", &status) != 0) return false;
-#ifdef __APPLE__
-  const timespec modified = status.st_mtimespec, changed = status.st_ctimespec;
-#else
-  const timespec modified = status.st_mtim, changed = status.st_ctim;
-#endif
-  stamp = {static_cast<std::uint64_t>(status.st_dev),  static_cast<std::uint64_t>(status.st_ino),
-           static_cast<std::int64_t>(modified.tv_sec), static_cast<std::int64_t>(modified.tv_nsec),
-           static_cast<std::int64_t>(changed.tv_sec),  static_cast<std::int64_t>(changed.tv_nsec)};
-  return true;
-}
-
 bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(directory.c_str());

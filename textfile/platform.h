@@ -56,17 +56,6 @@ EntryInfo Inspect(const std::string& name);
 /// True when a directory entry of exactly that name exists, a dangling link included.
 bool EntryExists(const std::string& name);
 
-/// What changes when an entry of the current directory is added, removed or renamed.
-struct DirectoryStamp {
-  std::uint64_t volume = 0, id = 0;
-  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
-  std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
-  bool operator==(const DirectoryStamp&) const = default;
-};
-
-/// False when the current directory cannot be examined.
-bool StampCurrentDirectory(DirectoryStamp& stamp);
-
 /// Names in `directory` ("." for the current one), without "." and ".."; false
 /// when it cannot be listed.
 bool ListDirectory(const std::string& directory, std::vector<std::string>& names);

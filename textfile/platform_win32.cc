@@ -29,7 +29,6 @@ constexpr DWORD kLargestTransfer = 1U << 30;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Others may read an output while it grows, and remove it, but not write to it.
 constexpr DWORD kShareForWriting = FILE_SHARE_READ | FILE_SHARE_DELETE;
-constexpr std::int64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
 
 // Newer than some SDK headers (mingw-w64 10 among them); the values are fixed by the ABI.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
@@ -111,8 +110,6 @@ bool Narrow(const wchar_t* wide, std::string& bytes) {
   bytes.pop_back();  // the terminating NUL
   return true;
 }
-
-std::int64_t TicksOf(LARGE_INTEGER time) { return static_cast<std::int64_t>(time.QuadPart); }
 
 // A volume serial and a 128-bit id where the file system has them, the older
 // 64-bit index otherwise; both are what Windows itself compares files by.
@@ -281,25 +278,6 @@ EntryInfo Inspect(const std::string& name) {
 bool EntryExists(const std::string& name) {
   // The entry's own attributes: a dangling link exists too.
   return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool StampCurrentDirectory(DirectoryStamp& stamp) {
-  const HANDLE handle = OpenEntry(L".", 0);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  FileIdentity identity;
-  FILE_BASIC_INFO times{};
-  const bool known = IdentityOfHandle(handle, identity) &&
-                     GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times);
-  CloseHandle(handle);
-  if (!known) return false;
-  const std::int64_t modified = TicksOf(times.LastWriteTime), changed = TicksOf(times.ChangeTime);
-  stamp = {identity.volume,
-           identity.low ^ identity.high,
-           modified / kTicksPerSecond,
-           (modified % kTicksPerSecond) * 100,
-           changed / kTicksPerSecond,
-           (changed % kTicksPerSecond) * 100};
-  return true;
 }
 
 bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
