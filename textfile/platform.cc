@@ -72,8 +72,10 @@ void WriteDescriptor(int fd, const char* bytes, std::size_t size) {
 EntryInfo Inspect(const std::string& name) {
   EntryInfo info;
   struct stat status {};
-  info.is_link = lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-  if (stat(name.c_str(), &status) != 0) return info;
+  if (lstat(name.c_str(), &status) != 0) return info;
+  info.is_link = S_ISLNK(status.st_mode);
+  // Only a link needs a second look, at what it points to.
+  if (info.is_link && stat(name.c_str(), &status) != 0) return info;
   info.identity = IdentityFrom(status);
   if (S_ISREG(status.st_mode)) {
     info.kind = EntryKind::kRegular;
