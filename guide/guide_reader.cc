@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "guide/error.h"
+#include "guide/little_endian.h"
 
 namespace guide {
 
@@ -18,12 +19,11 @@ namespace {
 namespace platform = textfile::platform;
 
 std::uint16_t Word(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(ReadLittleEndian(bytes.data() + at, 2));
 }
 
 std::uint32_t Long(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(Word(bytes, at)) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
+  return static_cast<std::uint32_t>(ReadLittleEndian(bytes.data() + at, 4));
 }
 
 std::string FailureText(platform::Failure failure) {
