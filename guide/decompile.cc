@@ -18,6 +18,7 @@
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
 #include "guide/reference_match.h"
+#include "guide/source.h"
 #include "guide/text_rules.h"
 #include "textfile/platform.h"
 
@@ -35,9 +36,6 @@ constexpr std::size_t kObjectExtensionSize = sizeof kObjectExtension - 1;
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-// The directives of a data file: one of these words after "!", then ":", a blank or
-// the line's end. A stored line of that form cannot be written as text.
-constexpr const char* kDirectiveWords[] = {"short", "file", "seealso"};
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
@@ -106,16 +104,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
     if (byte != word[at]) return false;
   }
   return true;
-}
-
-bool ReadsAsDirective(std::string_view line) {
-  if (line.empty() || line[0] != '!') return false;
-  for (const std::string_view word : kDirectiveWords) {
-    if (!StartsWithIgnoringCase(line.substr(1), word)) continue;
-    const std::size_t after = 1 + word.size();
-    if (after == line.size() || line[after] == ':' || line[after] == ' ') return true;
-  }
-  return false;
 }
 
 // A reference whose part before its first colon ends in ".ngo" names an object.
@@ -363,7 +351,8 @@ class Decompiler {
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
       const std::string text =
           CheckedText(record.lines[line], record.offset, "line " + std::to_string(line + 1));
-      if (ReadsAsDirective(text))
+      // A stored line the compiler would take for a directive cannot be written as text.
+      if (ClassifyDataLine(text).kind != DataLineKind::kText)
         Refuse(record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
       all_blank = all_blank && IsBlank(text);
       WriteText(text, record.offset);
