@@ -17,6 +17,7 @@
 #include "guide/error.h"
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
+#include "guide/names.h"
 #include "guide/reference_match.h"
 #include "guide/source.h"
 #include "guide/text_rules.h"
@@ -31,8 +32,6 @@ namespace platform = textfile::platform;
 constexpr char kMakeFileName[] = "MAKE.BAT";
 constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
-constexpr char kObjectExtension[] = ".ngo";
-constexpr std::size_t kObjectExtensionSize = sizeof kObjectExtension - 1;
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
@@ -109,8 +108,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
 // A reference whose part before its first colon ends in ".ngo" names an object.
 bool ReadsAsPrefixed(std::string_view reference) {
   const std::size_t colon = reference.find(':');
-  return colon != std::string_view::npos && colon >= kObjectExtensionSize &&
-         StartsWithIgnoringCase(reference.substr(colon - kObjectExtensionSize), kObjectExtension);
+  return colon != std::string_view::npos && colon >= kObjectExtension.size() &&
+         StartsWithIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension);
 }
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
@@ -157,6 +156,8 @@ class Decompiler {
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     return kObjectPrefix + digits;
   }
+
+  std::string ObjectFileName(std::size_t object) const { return ObjectName(object).append(kObjectExtension); }
 
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
 
@@ -207,8 +208,7 @@ class Decompiler {
   // last extension, so a base name that holds a dot gets one of its own (and so can
   // never be taken for a source file or the batch file).
   std::string LinkFileName() const {
-    const std::size_t slash = path_.find_last_of("/\\");
-    std::string base = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string base = LastNameOf(path_);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
     if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
@@ -309,13 +309,13 @@ class Decompiler {
     const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
     if (ResolveIn(object, name) != see_also.target)
       Refuse(offset, "no reference finds the see-also \"" + name + "\"'s target first");
-    return Quoted(ObjectName(object) + kObjectExtension + ":" + name, offset);
+    return Quoted(ObjectFileName(object) + ":" + name, offset);
   }
 
   std::string ItemLink(std::uint32_t target, std::uint64_t offset) const {
     const std::size_t record = index_.RecordAt(target);
     const std::size_t object = index_.records[record].object;
-    const std::string file = "!file:" + ObjectName(object) + kObjectExtension;
+    const std::string file = "!file:" + ObjectFileName(object);
     if (index_.objects[object].first_record == record) return file;
     const std::string& text = TextsOf(object)[index_.ItemOf(record)];
     if (IsBlank(text) || ResolveIn(object, text) != target)
@@ -418,7 +418,7 @@ class Decompiler {
       link.Line("!menu: " + menu.title);
       for (std::size_t prompt = 0; prompt < menu.prompts.size(); ++prompt) {
         const std::size_t object = index_.records[index_.RecordAt(menu.targets[prompt])].object;
-        link.Line("       " + menu.prompts[prompt] + "  " + ObjectName(object) + kObjectExtension);
+        link.Line("       " + menu.prompts[prompt] + "  " + ObjectFileName(object));
       }
     }
     link.Close();
