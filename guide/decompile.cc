@@ -144,9 +144,6 @@ class Decompiler {
   }
 
  private:
-  [[noreturn]] void Refuse(std::uint64_t offset, const std::string& what) const {
-    Fail(path_, 0, "offset " + std::to_string(offset) + ": " + what + "; no sources build that");
-  }
   [[noreturn]] void RefuseHeader(const std::string& what) const {
     Fail(path_, 0, "header: " + what + "; no sources build that");
   }
@@ -228,8 +225,8 @@ class Decompiler {
         if (offset == layout::kNoOffset) continue;
         const std::size_t record = index_.RecordAt(offset);
         if (record == index_.records.size())
-          Refuse(entry.offset,
-                 "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
+          RefuseRecord(path_, entry.offset,
+                       "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
         // A plain `!file:` to a list needs no texts; a see-also to one or a link into it does.
         const std::size_t object = index_.records[record].object;
         const bool into = index_.objects[object].first_record != record || entry.type == layout::kLongEntry;
@@ -257,9 +254,10 @@ class Decompiler {
     std::string recoded;
     AppendCoded(recoded, text);
     if (recoded != stored)
-      Refuse(offset, what + " has blank runs coded otherwise than a compiler codes them");
-    if (HoldsLineEnd(text)) Refuse(offset, what + " holds a CR LF, which would end its line");
-    if (text.find('\t') != std::string::npos) Refuse(offset, what + " holds a TAB, which a compiler expands");
+      RefuseRecord(path_, offset, what + " has blank runs coded otherwise than a compiler codes them");
+    if (HoldsLineEnd(text)) RefuseRecord(path_, offset, what + " holds a CR LF, which would end its line");
+    if (text.find('\t') != std::string::npos)
+      RefuseRecord(path_, offset, what + " holds a TAB, which a compiler expands");
     return text;
   }
 
@@ -272,7 +270,7 @@ class Decompiler {
     if (reference.find_first_of(" \"'") == std::string::npos) return reference;
     if (reference.find('"') == std::string::npos) return "\"" + reference + "\"";
     if (reference.find('\'') == std::string::npos) return "'" + reference + "'";
-    Refuse(offset, "a see-also name holds both kinds of quote");
+    RefuseRecord(path_, offset, "a see-also name holds both kinds of quote");
   }
 
   std::uint32_t StartOf(std::size_t object) const {
@@ -302,13 +300,14 @@ class Decompiler {
   std::string SeeAlsoReference(const SeeAlso& see_also, std::uint64_t offset) const {
     const std::string& name = see_also.name;
     if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
-      Refuse(offset, "a see-also name that is empty or holds a TAB, CR or LF");
+      RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
     if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return Quoted(name, offset);
     if (see_also.target == layout::kNoOffset)
-      Refuse(offset, "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
+      RefuseRecord(path_, offset,
+                   "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
     const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
     if (ResolveIn(object, name) != see_also.target)
-      Refuse(offset, "no reference finds the see-also \"" + name + "\"'s target first");
+      RefuseRecord(path_, offset, "no reference finds the see-also \"" + name + "\"'s target first");
     return Quoted(ObjectFileName(object) + ":" + name, offset);
   }
 
@@ -319,15 +318,15 @@ class Decompiler {
     if (index_.objects[object].first_record == record) return file;
     const std::string& text = TextsOf(object)[index_.ItemOf(record)];
     if (IsBlank(text) || ResolveIn(object, text) != target)
-      Refuse(offset, "an item leads into another list at an item no text reference finds first");
+      RefuseRecord(path_, offset, "an item leads into another list at an item no text reference finds first");
     return file + ":" + text;
   }
 
   // The first line end of a file sets its rule, so its first line may hold no LF.
   void WriteText(const std::string& text, std::uint64_t offset) {
     if (current_file_->IsEmpty() && text.find(kLineFeed) != std::string::npos)
-      Refuse(
-          offset,
+      RefuseRecord(
+          path_, offset,
           "the first line of its source file would hold a line feed, which would set the file's line ends");
     current_file_->Line(text);
   }
@@ -346,20 +345,21 @@ class Decompiler {
   }
 
   void WriteLongEntry(const Record& record) {
-    if (record.lines.empty()) Refuse(record.offset, "a long entry without lines");
+    if (record.lines.empty()) RefuseRecord(path_, record.offset, "a long entry without lines");
     bool all_blank = true;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
       const std::string text =
           CheckedText(record.lines[line], record.offset, "line " + std::to_string(line + 1));
       // A stored line the compiler would take for a directive cannot be written as text.
       if (ClassifyDataLine(text).kind != DataLineKind::kText)
-        Refuse(record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
+        RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
       all_blank = all_blank && IsBlank(text);
       WriteText(text, record.offset);
     }
-    if (all_blank) Refuse(record.offset, "a long entry of blank lines only");
+    if (all_blank) RefuseRecord(path_, record.offset, "a long entry of blank lines only");
     if (record.see_alsos.empty()) return;
-    if (record.see_alsos.size() > layout::kSeeAlsoLimit) Refuse(record.offset, "more than 20 see-alsos");
+    if (record.see_alsos.size() > layout::kSeeAlsoLimit)
+      RefuseRecord(path_, record.offset, "more than 20 see-alsos");
     std::string line = "!seealso:";
     for (const SeeAlso& see_also : record.see_alsos) {
       line += ' ';
@@ -390,7 +390,7 @@ class Decompiler {
         current_texts_.clear();
         next_item_ = 0;
         if (object.is_list) {
-          if (record.items.empty()) Refuse(record.offset, "a list without items");
+          if (record.items.empty()) RefuseRecord(path_, record.offset, "a list without items");
           for (std::size_t item = 0; item < record.items.size(); ++item)
             current_texts_.push_back(
                 CheckedText(record.items[item].text, record.offset, "item " + std::to_string(item + 1)));

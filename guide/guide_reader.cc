@@ -297,4 +297,8 @@ std::string ExpandBlankRuns(std::string_view stored) {
   return text;
 }
 
+std::string IndexText(std::uint16_t index) {
+  return index == layout::kNoIndex ? std::string("none") : std::to_string(index);
+}
+
 }  // namespace guide

@@ -95,4 +95,7 @@ class GuideReader {
 /// stays as it is, since no count follows it.
 std::string ExpandBlankRuns(std::string_view stored);
 
+/// A stored index word as messages and dumps show it: "none" for the unset value.
+std::string IndexText(std::uint16_t index);
+
 }  // namespace guide
