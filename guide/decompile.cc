@@ -311,8 +311,8 @@ class Decompiler {
     return Quoted(ObjectFileName(object) + ":" + name, offset);
   }
 
-  std::string ItemLink(std::uint32_t target, std::uint64_t offset) const {
-    const std::size_t record = index_.RecordAt(target);
+  // `record` is the entry at `target`; the caller has looked it up already.
+  std::string ItemLink(std::size_t record, std::uint32_t target, std::uint64_t offset) const {
     const std::size_t object = index_.records[record].object;
     const std::string file = "!file:" + ObjectFileName(object);
     if (index_.objects[object].first_record == record) return file;
@@ -340,7 +340,7 @@ class Decompiler {
       if (target == layout::kNoOffset) continue;
       const std::size_t record = index_.RecordAt(target);
       if (index_.records[record].object == current_object_) continue;  // its text follows
-      current_file_->Line(ItemLink(target, list.offset));
+      current_file_->Line(ItemLink(record, target, list.offset));
     }
   }
 
