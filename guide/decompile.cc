@@ -248,17 +248,18 @@ class Decompiler {
     }
   }
 
-  std::string CheckedText(const std::string& stored, std::uint64_t offset, const std::string& what) const {
-    std::string text = ExpandBlankRuns(stored);
+  // `stored` with its blank runs spelled out, into `text`.
+  void CheckText(const std::string& stored, std::string& text, std::uint64_t offset,
+                 const std::string& what) {
+    ExpandBlankRunsInto(text, stored);
     // The compiler's own coder: what it would store is what the rebuild stores.
-    std::string recoded;
-    AppendCoded(recoded, text);
-    if (recoded != stored)
+    recoded_.clear();
+    AppendCoded(recoded_, text);
+    if (recoded_ != stored)
       RefuseRecord(path_, offset, what + " has blank runs coded otherwise than a compiler codes them");
     if (HoldsLineEnd(text)) RefuseRecord(path_, offset, what + " holds a CR LF, which would end its line");
     if (text.find('\t') != std::string::npos)
       RefuseRecord(path_, offset, what + " holds a TAB, which a compiler expands");
-    return text;
   }
 
   const std::vector<std::string>& TextsOf(std::size_t object) const {
@@ -348,8 +349,8 @@ class Decompiler {
     if (record.lines.empty()) RefuseRecord(path_, record.offset, "a long entry without lines");
     bool all_blank = true;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
-      const std::string text =
-          CheckedText(record.lines[line], record.offset, "line " + std::to_string(line + 1));
+      CheckText(record.lines[line], line_text_, record.offset, "line " + std::to_string(line + 1));
+      const std::string& text = line_text_;
       // A stored line the compiler would take for a directive cannot be written as text.
       if (ClassifyDataLine(text).kind != DataLineKind::kText)
         RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
@@ -391,9 +392,10 @@ class Decompiler {
         next_item_ = 0;
         if (object.is_list) {
           if (record.items.empty()) RefuseRecord(path_, record.offset, "a list without items");
+          current_texts_.resize(record.items.size());
           for (std::size_t item = 0; item < record.items.size(); ++item)
-            current_texts_.push_back(
-                CheckedText(record.items[item].text, record.offset, "item " + std::to_string(item + 1)));
+            CheckText(record.items[item].text, current_texts_[item], record.offset,
+                      "item " + std::to_string(item + 1));
         } else {
           WriteLongEntry(record);
         }
@@ -444,6 +446,9 @@ class Decompiler {
   std::size_t current_object_ = 0;
   std::vector<std::string> current_texts_;
   std::size_t next_item_ = 0;
+  // Scratch for one line at a time, kept so their room is reused.
+  std::string line_text_;
+  std::string recoded_;
 };
 
 }  // namespace

@@ -61,6 +61,23 @@ std::string Hex(unsigned value) {
   return text;
 }
 
+// Every field back to its default, but the containers keep their room: the readers'
+// resize calls then reuse the strings of the record before.
+void Renew(Record& record) {
+  Record fresh;
+  fresh.menu_title.swap(record.menu_title);
+  fresh.prompts.swap(record.prompts);
+  fresh.prompt_targets.swap(record.prompt_targets);
+  fresh.items.swap(record.items);
+  fresh.lines.swap(record.lines);
+  fresh.see_alsos.swap(record.see_alsos);
+  fresh.layout_oddity.swap(record.layout_oddity);
+  record = std::move(fresh);
+  record.menu_title.clear();
+  record.prompt_targets.clear();
+  record.layout_oddity.clear();
+}
+
 }  // namespace
 
 GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
@@ -139,7 +156,7 @@ bool GuideReader::Next(Record& record) {
   for (char& byte : fixed_bytes) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view fixed(fixed_bytes, sizeof fixed_bytes);
 
-  record = Record();
+  Renew(record);
   record.offset = offset_;
   record.type = Word(fixed, layout::kTypeAt);
   record.length = Word(fixed, layout::kLengthAt);
@@ -160,6 +177,11 @@ bool GuideReader::Next(Record& record) {
                          "-byte variable part runs past the end of the file");
   for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view variable(variable_);
+  // Each reader sizes the vectors of its own type; those of the others are emptied.
+  if (record.type != layout::kMenu) record.prompts.clear();
+  if (record.type != layout::kShortEntry) record.items.clear();
+  if (record.type != layout::kLongEntry) record.lines.clear();
+  if (record.type != layout::kLongEntry) record.see_alsos.clear();
   if (record.type == layout::kMenu) {
     ReadMenu(fixed, variable, record);
   } else {
@@ -280,11 +302,19 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
         Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
     }
     if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
+  } else {
+    record.see_alsos.clear();
   }
 }
 
 std::string ExpandBlankRuns(std::string_view stored) {
   std::string text;
+  ExpandBlankRunsInto(text, stored);
+  return text;
+}
+
+void ExpandBlankRunsInto(std::string& text, std::string_view stored) {
+  text.clear();
   text.reserve(stored.size());
   for (std::size_t at = 0; at < stored.size(); ++at) {
     const auto byte = static_cast<unsigned char>(stored[at]);
@@ -294,7 +324,6 @@ std::string ExpandBlankRuns(std::string_view stored) {
       text += stored[at];
     }
   }
-  return text;
 }
 
 std::string IndexText(std::uint16_t index) {

@@ -94,6 +94,8 @@ class GuideReader {
 /// A stored string with its blank runs spelled out; a 0xFF that ends the string
 /// stays as it is, since no count follows it.
 std::string ExpandBlankRuns(std::string_view stored);
+/// The same into `text`, whose earlier contents are dropped (its room is kept).
+void ExpandBlankRunsInto(std::string& text, std::string_view stored);
 
 /// A stored index word as messages and dumps show it: "none" for the unset value.
 std::string IndexText(std::uint16_t index);
