@@ -7,6 +7,8 @@
 // outside the buffer or an allocation sized by a stored number.
 #include "guide/guide_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "guide/error.h"
@@ -85,6 +87,7 @@ GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
   file_ = platform::OpenRead(path_, failure);
   if (file_ == platform::kNoFile) Fail(path_, 0, FailureText(failure));
   variable_.reserve(layout::kLongestVariablePart);
+  block_ = std::make_unique_for_overwrite<char[]>(kReadBlockSize);  // read into, never zeroed
   try {
     ReadHeader();
   } catch (...) {
@@ -101,11 +104,18 @@ GuideReader::~GuideReader() {
 std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    platform::Failure failure = platform::Failure::kNone;
-    const long count = platform::Read(file_, bytes + got, size - got, failure);
-    if (count < 0) Fail(path_, 0, FailureText(failure));
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
+    if (next_ == end_) {
+      platform::Failure failure = platform::Failure::kNone;
+      const long count = platform::Read(file_, block_.get(), kReadBlockSize, failure);
+      if (count < 0) Fail(path_, 0, FailureText(failure));
+      if (count == 0) break;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(count);
+    }
+    const std::size_t piece = std::min(size - got, end_ - next_);
+    std::memcpy(bytes + got, block_.get() + next_, piece);
+    next_ += piece;
+    got += piece;
   }
   return got;
 }
