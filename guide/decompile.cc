@@ -17,7 +17,9 @@
 #include "guide/error.h"
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
+#include "guide/names.h"
 #include "guide/reference_match.h"
+#include "guide/source.h"
 #include "guide/text_rules.h"
 #include "textfile/platform.h"
 
@@ -30,14 +32,9 @@ namespace platform = textfile::platform;
 constexpr char kMakeFileName[] = "MAKE.BAT";
 constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
-constexpr char kObjectExtension[] = ".ngo";
-constexpr std::size_t kObjectExtensionSize = sizeof kObjectExtension - 1;
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-// The directives of a data file: one of these words after "!", then ":", a blank or
-// the line's end. A stored line of that form cannot be written as text.
-constexpr const char* kDirectiveWords[] = {"short", "file", "seealso"};
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
@@ -108,21 +105,11 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-bool ReadsAsDirective(std::string_view line) {
-  if (line.empty() || line[0] != '!') return false;
-  for (const std::string_view word : kDirectiveWords) {
-    if (!StartsWithIgnoringCase(line.substr(1), word)) continue;
-    const std::size_t after = 1 + word.size();
-    if (after == line.size() || line[after] == ':' || line[after] == ' ') return true;
-  }
-  return false;
-}
-
 // A reference whose part before its first colon ends in ".ngo" names an object.
 bool ReadsAsPrefixed(std::string_view reference) {
   const std::size_t colon = reference.find(':');
-  return colon != std::string_view::npos && colon >= kObjectExtensionSize &&
-         StartsWithIgnoringCase(reference.substr(colon - kObjectExtensionSize), kObjectExtension);
+  return colon != std::string_view::npos && colon >= kObjectExtension.size() &&
+         StartsWithIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension);
 }
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
@@ -157,9 +144,6 @@ class Decompiler {
   }
 
  private:
-  [[noreturn]] void Refuse(std::uint64_t offset, const std::string& what) const {
-    Fail(path_, 0, "offset " + std::to_string(offset) + ": " + what + "; no sources build that");
-  }
   [[noreturn]] void RefuseHeader(const std::string& what) const {
     Fail(path_, 0, "header: " + what + "; no sources build that");
   }
@@ -169,6 +153,8 @@ class Decompiler {
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     return kObjectPrefix + digits;
   }
+
+  std::string ObjectFileName(std::size_t object) const { return ObjectName(object).append(kObjectExtension); }
 
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
 
@@ -219,8 +205,7 @@ class Decompiler {
   // last extension, so a base name that holds a dot gets one of its own (and so can
   // never be taken for a source file or the batch file).
   std::string LinkFileName() const {
-    const std::size_t slash = path_.find_last_of("/\\");
-    std::string base = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string base = LastNameOf(path_);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
     if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
@@ -240,8 +225,8 @@ class Decompiler {
         if (offset == layout::kNoOffset) continue;
         const std::size_t record = index_.RecordAt(offset);
         if (record == index_.records.size())
-          Refuse(entry.offset,
-                 "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
+          RefuseRecord(path_, entry.offset,
+                       "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
         // A plain `!file:` to a list needs no texts; a see-also to one or a link into it does.
         const std::size_t object = index_.records[record].object;
         const bool into = index_.objects[object].first_record != record || entry.type == layout::kLongEntry;
@@ -263,16 +248,18 @@ class Decompiler {
     }
   }
 
-  std::string CheckedText(const std::string& stored, std::uint64_t offset, const std::string& what) const {
-    std::string text = ExpandBlankRuns(stored);
+  // `stored` with its blank runs spelled out, into `text`.
+  void CheckText(const std::string& stored, std::string& text, std::uint64_t offset,
+                 const std::string& what) {
+    ExpandBlankRunsInto(text, stored);
     // The compiler's own coder: what it would store is what the rebuild stores.
-    std::string recoded;
-    AppendCoded(recoded, text);
-    if (recoded != stored)
-      Refuse(offset, what + " has blank runs coded otherwise than a compiler codes them");
-    if (HoldsLineEnd(text)) Refuse(offset, what + " holds a CR LF, which would end its line");
-    if (text.find('\t') != std::string::npos) Refuse(offset, what + " holds a TAB, which a compiler expands");
-    return text;
+    recoded_.clear();
+    AppendCoded(recoded_, text);
+    if (recoded_ != stored)
+      RefuseRecord(path_, offset, what + " has blank runs coded otherwise than a compiler codes them");
+    if (HoldsLineEnd(text)) RefuseRecord(path_, offset, what + " holds a CR LF, which would end its line");
+    if (text.find('\t') != std::string::npos)
+      RefuseRecord(path_, offset, what + " holds a TAB, which a compiler expands");
   }
 
   const std::vector<std::string>& TextsOf(std::size_t object) const {
@@ -284,7 +271,7 @@ class Decompiler {
     if (reference.find_first_of(" \"'") == std::string::npos) return reference;
     if (reference.find('"') == std::string::npos) return "\"" + reference + "\"";
     if (reference.find('\'') == std::string::npos) return "'" + reference + "'";
-    Refuse(offset, "a see-also name holds both kinds of quote");
+    RefuseRecord(path_, offset, "a see-also name holds both kinds of quote");
   }
 
   std::uint32_t StartOf(std::size_t object) const {
@@ -314,32 +301,33 @@ class Decompiler {
   std::string SeeAlsoReference(const SeeAlso& see_also, std::uint64_t offset) const {
     const std::string& name = see_also.name;
     if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
-      Refuse(offset, "a see-also name that is empty or holds a TAB, CR or LF");
+      RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
     if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return Quoted(name, offset);
     if (see_also.target == layout::kNoOffset)
-      Refuse(offset, "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
+      RefuseRecord(path_, offset,
+                   "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
     const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
     if (ResolveIn(object, name) != see_also.target)
-      Refuse(offset, "no reference finds the see-also \"" + name + "\"'s target first");
-    return Quoted(ObjectName(object) + kObjectExtension + ":" + name, offset);
+      RefuseRecord(path_, offset, "no reference finds the see-also \"" + name + "\"'s target first");
+    return Quoted(ObjectFileName(object) + ":" + name, offset);
   }
 
-  std::string ItemLink(std::uint32_t target, std::uint64_t offset) const {
-    const std::size_t record = index_.RecordAt(target);
+  // `record` is the entry at `target`; the caller has looked it up already.
+  std::string ItemLink(std::size_t record, std::uint32_t target, std::uint64_t offset) const {
     const std::size_t object = index_.records[record].object;
-    const std::string file = "!file:" + ObjectName(object) + kObjectExtension;
+    const std::string file = "!file:" + ObjectFileName(object);
     if (index_.objects[object].first_record == record) return file;
     const std::string& text = TextsOf(object)[index_.ItemOf(record)];
     if (IsBlank(text) || ResolveIn(object, text) != target)
-      Refuse(offset, "an item leads into another list at an item no text reference finds first");
+      RefuseRecord(path_, offset, "an item leads into another list at an item no text reference finds first");
     return file + ":" + text;
   }
 
   // The first line end of a file sets its rule, so its first line may hold no LF.
   void WriteText(const std::string& text, std::uint64_t offset) {
     if (current_file_->IsEmpty() && text.find(kLineFeed) != std::string::npos)
-      Refuse(
-          offset,
+      RefuseRecord(
+          path_, offset,
           "the first line of its source file would hold a line feed, which would set the file's line ends");
     current_file_->Line(text);
   }
@@ -353,24 +341,26 @@ class Decompiler {
       if (target == layout::kNoOffset) continue;
       const std::size_t record = index_.RecordAt(target);
       if (index_.records[record].object == current_object_) continue;  // its text follows
-      current_file_->Line(ItemLink(target, list.offset));
+      current_file_->Line(ItemLink(record, target, list.offset));
     }
   }
 
   void WriteLongEntry(const Record& record) {
-    if (record.lines.empty()) Refuse(record.offset, "a long entry without lines");
+    if (record.lines.empty()) RefuseRecord(path_, record.offset, "a long entry without lines");
     bool all_blank = true;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
-      const std::string text =
-          CheckedText(record.lines[line], record.offset, "line " + std::to_string(line + 1));
-      if (ReadsAsDirective(text))
-        Refuse(record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
+      CheckText(record.lines[line], line_text_, record.offset, "line " + std::to_string(line + 1));
+      const std::string& text = line_text_;
+      // A stored line the compiler would take for a directive cannot be written as text.
+      if (ClassifyDataLine(text).kind != DataLineKind::kText)
+        RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
       all_blank = all_blank && IsBlank(text);
       WriteText(text, record.offset);
     }
-    if (all_blank) Refuse(record.offset, "a long entry of blank lines only");
+    if (all_blank) RefuseRecord(path_, record.offset, "a long entry of blank lines only");
     if (record.see_alsos.empty()) return;
-    if (record.see_alsos.size() > layout::kSeeAlsoLimit) Refuse(record.offset, "more than 20 see-alsos");
+    if (record.see_alsos.size() > layout::kSeeAlsoLimit)
+      RefuseRecord(path_, record.offset, "more than 20 see-alsos");
     std::string line = "!seealso:";
     for (const SeeAlso& see_also : record.see_alsos) {
       line += ' ';
@@ -401,10 +391,11 @@ class Decompiler {
         current_texts_.clear();
         next_item_ = 0;
         if (object.is_list) {
-          if (record.items.empty()) Refuse(record.offset, "a list without items");
+          if (record.items.empty()) RefuseRecord(path_, record.offset, "a list without items");
+          current_texts_.resize(record.items.size());
           for (std::size_t item = 0; item < record.items.size(); ++item)
-            current_texts_.push_back(
-                CheckedText(record.items[item].text, record.offset, "item " + std::to_string(item + 1)));
+            CheckText(record.items[item].text, current_texts_[item], record.offset,
+                      "item " + std::to_string(item + 1));
         } else {
           WriteLongEntry(record);
         }
@@ -429,7 +420,7 @@ class Decompiler {
       link.Line("!menu: " + menu.title);
       for (std::size_t prompt = 0; prompt < menu.prompts.size(); ++prompt) {
         const std::size_t object = index_.records[index_.RecordAt(menu.targets[prompt])].object;
-        link.Line("       " + menu.prompts[prompt] + "  " + ObjectName(object) + kObjectExtension);
+        link.Line("       " + menu.prompts[prompt] + "  " + ObjectFileName(object));
       }
     }
     link.Close();
@@ -455,6 +446,9 @@ class Decompiler {
   std::size_t current_object_ = 0;
   std::vector<std::string> current_texts_;
   std::size_t next_item_ = 0;
+  // Scratch for one line at a time, kept so their room is reused.
+  std::string line_text_;
+  std::string recoded_;
 };
 
 }  // namespace

@@ -59,4 +59,7 @@ struct GuideIndex {
 /// differ from what the linker derives) ends with Fail() naming the offset.
 GuideIndex IndexGuide(const std::string& guide_path);
 
+/// Ends the run for a guide whose record at `offset` no sources could build, saying why.
+[[noreturn]] void RefuseRecord(const std::string& guide_path, std::uint64_t offset, const std::string& what);
+
 }  // namespace guide

@@ -7,9 +7,12 @@
 // outside the buffer or an allocation sized by a stored number.
 #include "guide/guide_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "guide/error.h"
+#include "guide/little_endian.h"
 
 namespace guide {
 
@@ -18,12 +21,11 @@ namespace {
 namespace platform = textfile::platform;
 
 std::uint16_t Word(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(ReadLittleEndian(bytes.data() + at, 2));
 }
 
 std::uint32_t Long(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(Word(bytes, at)) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
+  return static_cast<std::uint32_t>(ReadLittleEndian(bytes.data() + at, 4));
 }
 
 std::string FailureText(platform::Failure failure) {
@@ -61,6 +63,23 @@ std::string Hex(unsigned value) {
   return text;
 }
 
+// Every field back to its default, but the containers keep their room: the readers'
+// resize calls then reuse the strings of the record before.
+void Renew(Record& record) {
+  Record fresh;
+  fresh.menu_title.swap(record.menu_title);
+  fresh.prompts.swap(record.prompts);
+  fresh.prompt_targets.swap(record.prompt_targets);
+  fresh.items.swap(record.items);
+  fresh.lines.swap(record.lines);
+  fresh.see_alsos.swap(record.see_alsos);
+  fresh.layout_oddity.swap(record.layout_oddity);
+  record = std::move(fresh);
+  record.menu_title.clear();
+  record.prompt_targets.clear();
+  record.layout_oddity.clear();
+}
+
 }  // namespace
 
 GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
@@ -68,6 +87,7 @@ GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
   file_ = platform::OpenRead(path_, failure);
   if (file_ == platform::kNoFile) Fail(path_, 0, FailureText(failure));
   variable_.reserve(layout::kLongestVariablePart);
+  block_ = std::make_unique_for_overwrite<char[]>(kReadBlockSize);  // read into, never zeroed
   try {
     ReadHeader();
   } catch (...) {
@@ -84,11 +104,18 @@ GuideReader::~GuideReader() {
 std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    platform::Failure failure = platform::Failure::kNone;
-    const long count = platform::Read(file_, bytes + got, size - got, failure);
-    if (count < 0) Fail(path_, 0, FailureText(failure));
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
+    if (next_ == end_) {
+      platform::Failure failure = platform::Failure::kNone;
+      const long count = platform::Read(file_, block_.get(), kReadBlockSize, failure);
+      if (count < 0) Fail(path_, 0, FailureText(failure));
+      if (count == 0) break;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(count);
+    }
+    const std::size_t piece = std::min(size - got, end_ - next_);
+    std::memcpy(bytes + got, block_.get() + next_, piece);
+    next_ += piece;
+    got += piece;
   }
   return got;
 }
@@ -139,7 +166,7 @@ bool GuideReader::Next(Record& record) {
   for (char& byte : fixed_bytes) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view fixed(fixed_bytes, sizeof fixed_bytes);
 
-  record = Record();
+  Renew(record);
   record.offset = offset_;
   record.type = Word(fixed, layout::kTypeAt);
   record.length = Word(fixed, layout::kLengthAt);
@@ -160,6 +187,11 @@ bool GuideReader::Next(Record& record) {
                          "-byte variable part runs past the end of the file");
   for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view variable(variable_);
+  // Each reader sizes the vectors of its own type; those of the others are emptied.
+  if (record.type != layout::kMenu) record.prompts.clear();
+  if (record.type != layout::kShortEntry) record.items.clear();
+  if (record.type != layout::kLongEntry) record.lines.clear();
+  if (record.type != layout::kLongEntry) record.see_alsos.clear();
   if (record.type == layout::kMenu) {
     ReadMenu(fixed, variable, record);
   } else {
@@ -280,11 +312,19 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
         Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
     }
     if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
+  } else {
+    record.see_alsos.clear();
   }
 }
 
 std::string ExpandBlankRuns(std::string_view stored) {
   std::string text;
+  ExpandBlankRunsInto(text, stored);
+  return text;
+}
+
+void ExpandBlankRunsInto(std::string& text, std::string_view stored) {
+  text.clear();
   text.reserve(stored.size());
   for (std::size_t at = 0; at < stored.size(); ++at) {
     const auto byte = static_cast<unsigned char>(stored[at]);
@@ -294,7 +334,10 @@ std::string ExpandBlankRuns(std::string_view stored) {
       text += stored[at];
     }
   }
-  return text;
+}
+
+std::string IndexText(std::uint16_t index) {
+  return index == layout::kNoIndex ? std::string("none") : std::to_string(index);
 }
 
 }  // namespace guide

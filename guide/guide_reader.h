@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,10 +91,19 @@ class GuideReader {
   std::uint64_t offset_ = 0;  // of the next record
   std::size_t records_read_ = 0;
   std::string variable_;  // the current record's variable part, decoded
+  // The file is read in blocks of the size the toolchain's other readers use.
+  static constexpr std::size_t kReadBlockSize = std::size_t{1} << 18;
+  std::unique_ptr<char[]> block_;
+  std::size_t next_ = 0, end_ = 0;  // the unread bytes of block_
 };
 
 /// A stored string with its blank runs spelled out; a 0xFF that ends the string
 /// stays as it is, since no count follows it.
 std::string ExpandBlankRuns(std::string_view stored);
+/// The same into `text`, whose earlier contents are dropped (its room is kept).
+void ExpandBlankRunsInto(std::string& text, std::string_view stored);
+
+/// A stored index word as messages and dumps show it: "none" for the unset value.
+std::string IndexText(std::uint16_t index);
 
 }  // namespace guide

@@ -197,6 +197,51 @@ TEST(GuideReader, AMissingFileIsNamed) {
   }
 }
 
+// Records of every kind in turn, over several of the reader's blocks and straddling
+// their edges: each comes back whole, with nothing left over from the one before.
+TEST(GuideReader, RecordsAcrossManyBlocksComeBackWhole) {
+  struct Expected {
+    std::vector<std::string> items, lines, see_alsos;
+  };
+  std::vector<Expected> expected;
+  std::string records;
+  for (std::size_t at = 0; records.size() < 1024 * 1024; ++at) {
+    Expected record;
+    const std::string tag = std::to_string(at);
+    if (at % 3 == 0) {
+      std::vector<guide_bytes::Item> items;
+      for (std::size_t item = 0; item <= at % 5; ++item) {
+        record.items.push_back(std::string(at % 7, 'i') + tag + "." + std::to_string(item));
+        items.push_back({record.items.back(), static_cast<std::uint32_t>(at)});
+      }
+      records += guide_bytes::List(items, Fields{});
+    } else {
+      for (std::size_t line = 0; line <= at % 4; ++line)
+        record.lines.push_back(std::string(400 + at % 97, static_cast<char>('a' + at % 26)) + tag);
+      std::vector<guide_bytes::SeeAlso> see_alsos;
+      if (at % 3 == 1) {
+        record.see_alsos.push_back("see " + tag);
+        see_alsos.push_back({static_cast<std::uint32_t>(at), record.see_alsos.back()});
+      }
+      records += guide_bytes::LongEntry(record.lines, see_alsos, Fields{});
+    }
+    expected.push_back(record);
+  }
+  std::vector<guide::Record> read;
+  ASSERT_EQ(ReadAll(Header(0, "Big") + Body(records), &read), "");
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t at = 0; at < read.size(); ++at) {
+    const guide::Record& record = read[at];
+    std::vector<std::string> items, see_alsos;
+    for (const guide::ListItem& item : record.items) items.push_back(item.text);
+    for (const guide::SeeAlso& see_also : record.see_alsos) see_alsos.push_back(see_also.name);
+    EXPECT_EQ(items, expected[at].items) << at;
+    EXPECT_EQ(record.lines, expected[at].lines) << at;
+    EXPECT_EQ(see_alsos, expected[at].see_alsos) << at;
+    EXPECT_EQ(record.layout_oddity, "") << at;
+  }
+}
+
 std::string Coded(std::string_view text) {
   std::string coded;
   guide::AppendCoded(coded, text);
