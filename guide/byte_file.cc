@@ -12,8 +12,6 @@ namespace {
 
 using textfile::platform::Failure;
 
-// Large enough that system calls cost little beside the copying; one per open file.
-constexpr std::size_t kBufferSize = 1 << 18;
 // A stale temporary name (a run that was killed) is skipped, up to this many.
 constexpr int kTemporaryNameAttempts = 100;
 
@@ -40,7 +38,7 @@ InputFile::InputFile(std::string name) : name_(std::move(name)) {
   Failure failure = Failure::kNone;
   handle_ = textfile::platform::OpenRead(name_, failure);
   if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, "cannot open: " + FailureText(failure));
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);  // read into, never zeroed
+  buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
 }
 
 InputFile::~InputFile() {
@@ -52,7 +50,7 @@ bool InputFile::Refill() {
   buffer_start_ += end_;
   next_ = end_ = 0;
   Failure failure = Failure::kNone;
-  const long got = textfile::platform::Read(handle_, buffer_.get(), kBufferSize, failure);
+  const long got = textfile::platform::Read(handle_, buffer_.get(), kFileBufferSize, failure);
   if (got < 0) Fail(name_, 0, "cannot read: " + FailureText(failure));
   end_ = static_cast<std::size_t>(got);
   return end_ > 0;
@@ -112,7 +110,7 @@ OutputFile::OutputFile(std::string final_name) : final_name_(std::move(final_nam
   }
   if (handle_ == textfile::platform::kNoFile)
     Fail(final_name_, 0, "cannot create " + temporary_name_ + ": " + FailureText(failure));
-  buffer_.reserve(kBufferSize);
+  buffer_.reserve(kFileBufferSize);
 }
 
 OutputFile::~OutputFile() {
@@ -123,9 +121,9 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) {
+  if (buffer_.size() + bytes.size() > kFileBufferSize) {
     Flush();
-    if (bytes.size() >= kBufferSize) {
+    if (bytes.size() >= kFileBufferSize) {
       Failure failure = Failure::kNone;
       written_ += textfile::platform::WriteAll(handle_, bytes.data(), bytes.size(), failure);
       if (failure != Failure::kNone) Fail(final_name_, 0, "cannot write: " + FailureText(failure));

@@ -12,6 +12,10 @@
 
 namespace guide {
 
+/// Bytes moved per system call by the toolchain's file readers and writers: large
+/// enough that the calls cost little beside the copying; one buffer per open file.
+inline constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
+
 /// Words for a platform failure, as the error line shows them.
 std::string FailureText(textfile::platform::Failure failure);
 

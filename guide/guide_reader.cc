@@ -28,7 +28,8 @@ std::uint32_t Long(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint32_t>(ReadLittleEndian(bytes.data() + at, 4));
 }
 
-std::string FailureText(platform::Failure failure) {
+// A guide that cannot be read is named in words of its own, shorter than a build file's.
+std::string ReadFailureText(platform::Failure failure) {
   switch (failure) {
     case platform::Failure::kMissing: return "no such file";
     case platform::Failure::kMissingDirectory: return "no such directory";
@@ -85,9 +86,9 @@ void Renew(Record& record) {
 GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
   platform::Failure failure = platform::Failure::kNone;
   file_ = platform::OpenRead(path_, failure);
-  if (file_ == platform::kNoFile) Fail(path_, 0, FailureText(failure));
+  if (file_ == platform::kNoFile) Fail(path_, 0, ReadFailureText(failure));
   variable_.reserve(layout::kLongestVariablePart);
-  block_ = std::make_unique_for_overwrite<char[]>(kReadBlockSize);  // read into, never zeroed
+  block_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
   try {
     ReadHeader();
   } catch (...) {
@@ -106,8 +107,8 @@ std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
   while (got < size) {
     if (next_ == end_) {
       platform::Failure failure = platform::Failure::kNone;
-      const long count = platform::Read(file_, block_.get(), kReadBlockSize, failure);
-      if (count < 0) Fail(path_, 0, FailureText(failure));
+      const long count = platform::Read(file_, block_.get(), kFileBufferSize, failure);
+      if (count < 0) Fail(path_, 0, ReadFailureText(failure));
       if (count == 0) break;
       next_ = 0;
       end_ = static_cast<std::size_t>(count);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/byte_file.h"
 #include "guide/layout.h"
 #include "textfile/platform.h"
 
@@ -91,8 +92,6 @@ class GuideReader {
   std::uint64_t offset_ = 0;  // of the next record
   std::size_t records_read_ = 0;
   std::string variable_;  // the current record's variable part, decoded
-  // The file is read in blocks of the size the toolchain's other readers use.
-  static constexpr std::size_t kReadBlockSize = std::size_t{1} << 18;
   std::unique_ptr<char[]> block_;
   std::size_t next_ = 0, end_ = 0;  // the unread bytes of block_
 };
