@@ -33,8 +33,6 @@ bool IsDirective(std::string_view line, std::string_view keyword, std::string_vi
   return true;
 }
 
-bool IsSeparator(char byte) { return byte == ' ' || byte == '\t'; }
-
 }  // namespace
 
 DataLine ClassifyDataLine(std::string_view line) {
@@ -66,7 +64,7 @@ FileLink ParseFileLink(std::string_view value) {
 bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& references, std::string& error) {
   std::size_t at = 0;
   for (;;) {
-    while (at < value.size() && IsSeparator(value[at])) ++at;
+    while (at < value.size() && IsBlankOrTab(value[at])) ++at;
     if (at == value.size()) return true;
     std::string_view reference;
     const char first = value[at];
@@ -80,7 +78,7 @@ bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& refere
       at = close + 1;
     } else {
       std::size_t end = at;
-      while (end < value.size() && !IsSeparator(value[end])) ++end;
+      while (end < value.size() && !IsBlankOrTab(value[end])) ++end;
       reference = value.substr(at, end - at);
       at = end;
     }

@@ -20,6 +20,7 @@ void ExpandTabsInto(std::string& out, std::string_view text);
 /// letter case ignored), or 0 when none starts there.
 std::size_t AttributeCodeSize(std::string_view text, std::size_t at);
 
+/// True for a blank or a TAB, the bytes that part words.
 bool IsBlankOrTab(char byte);
 
 /// True when `text` holds only blanks and TABs (or nothing).
