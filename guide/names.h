@@ -31,7 +31,11 @@ std::string WithExtension(const std::string& base, std::string_view extension);
 /// A name that is a file name alone: not empty, not "." or "..", no '/' or '\'.
 bool IsPlainName(std::string_view name);
 
+/// `byte` with a capital letter made small: the one letter-case fold of names and texts.
+char FoldedByte(char byte);
 std::string FoldCase(std::string_view text);
+/// True when `text` begins with `prefix`, letter case ignored.
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix);
 
 /// The entries of one directory by their names with letter case ignored.
 class DirectoryIndex {

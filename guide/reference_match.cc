@@ -1,13 +1,12 @@
 // guide/reference_match.cc - the linker's rule for finding an item by its leading words.
 #include "guide/reference_match.h"
 
+#include "guide/names.h"
 #include "guide/text_rules.h"
 
 namespace guide {
 
 namespace {
-
-char Folded(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
 std::string Displayed(std::string_view text) {
   std::string shown;
@@ -17,7 +16,7 @@ std::string Displayed(std::string_view text) {
       at += code;
       continue;
     }
-    if (!shown.empty() || text[at] != ' ') shown += Folded(text[at]);
+    if (!shown.empty() || text[at] != ' ') shown += FoldedByte(text[at]);
     ++at;
   }
   return shown;

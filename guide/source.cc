@@ -22,7 +22,7 @@ constexpr char kCommentMark = '\'';
 // True when `line` is the directive `keyword` (letter case ignored) followed by ':', a
 // blank or the end of the line; `value` is then what follows that.
 bool IsDirective(std::string_view line, std::string_view keyword, std::string_view& value) {
-  if (line.size() < keyword.size() || FoldCase(line.substr(0, keyword.size())) != keyword) return false;
+  if (!StartsIgnoringCase(line, keyword)) return false;
   if (line.size() == keyword.size()) {
     value = {};
     return true;
@@ -85,8 +85,7 @@ bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& refere
     SeeAlsoReference parsed;
     const std::size_t colon = reference.find(':');
     if (colon != std::string_view::npos && colon > kObjectExtension.size() &&
-        FoldCase(reference.substr(colon - kObjectExtension.size(), kObjectExtension.size())) ==
-            kObjectExtension) {
+        StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension)) {
       parsed.object = std::string(reference.substr(0, colon));
       reference = reference.substr(colon + 1);
     }
