@@ -22,17 +22,36 @@ std::string Displayed(std::string_view text) {
   return shown;
 }
 
+// Whether `text` as Displayed() shows it begins with `wanted`, which is shown already;
+// read in place, as far as `wanted` goes.
+bool ShowsFirst(std::string_view text, std::string_view wanted) {
+  if (wanted.empty()) return false;
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < text.size() && matched < wanted.size();) {
+    const std::size_t code = AttributeCodeSize(text, at);
+    if (code > 0) {
+      at += code;
+      continue;
+    }
+    if (matched > 0 || text[at] != ' ') {
+      if (FoldedByte(text[at]) != wanted[matched]) return false;
+      ++matched;
+    }
+    ++at;
+  }
+  return matched == wanted.size();
+}
+
 }  // namespace
 
 bool ItemMatches(std::string_view item_text, std::string_view reference) {
-  const std::string item = Displayed(item_text);
-  const std::string wanted = Displayed(reference);
-  return !wanted.empty() && item.compare(0, wanted.size(), wanted) == 0;
+  return ShowsFirst(item_text, Displayed(reference));
 }
 
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference) {
+  const std::string wanted = Displayed(reference);
   for (std::size_t item = 0; item < item_texts.size(); ++item)
-    if (ItemMatches(item_texts[item], reference)) return item;
+    if (ShowsFirst(item_texts[item], wanted)) return item;
   return kNoMatch;
 }
 
