@@ -1,4 +1,5 @@
 // guide/main.cc - loomwright-ng: the verbs and their arguments, nothing else.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,12 @@ bool IsOption(std::string_view argument) { return argument.size() > 1 && argumen
 int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
   if (verb == "compile") {
     if (operands.empty()) return UsageError("compile needs at least one FILE");
+    // Operands in one directory share its listing; compiling records what it writes.
+    std::optional<guide::DirectoryIndex> directory;
     for (const std::string& file : operands) {
-      guide::DirectoryIndex directory(guide::DirectoryOf(file));
-      guide::CompileSource(directory, guide::LastNameOf(file), file, 0);
+      const std::string where = guide::DirectoryOf(file);
+      if (!directory || directory->directory() != where) directory.emplace(where);
+      guide::CompileSource(*directory, guide::LastNameOf(file), file, 0);
     }
   } else if (verb == "link") {
     if (operands.size() != 1) return UsageError("link needs one LINKFILE");
