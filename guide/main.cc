@@ -13,6 +13,7 @@
 #include "guide/names.h"
 #include "guide/text_rules.h"
 #include "loomwright_version.h"
+#include "textfile/console.h"
 #include "textfile/platform.h"
 
 namespace {
@@ -44,8 +45,6 @@ constexpr char kHelpText[] =
     "  0  done\n"
     "  1  a source, object or guide error, named by the FILE:LINE: message line\n"
     "  2  a usage error\n";
-
-void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
 
 int UsageError(const std::string& message) {
   const std::string text =
@@ -94,10 +93,10 @@ int Run(const std::vector<std::string>& arguments) {
       if (argument == "--") {
         options_ended = true;
       } else if (argument == "-h" || argument == "--help") {
-        WriteOut(kHelpText);
+        textfile::WriteConsoleText(kHelpText);
         return 0;
       } else if (argument == "--version") {
-        WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+        textfile::WriteConsoleText(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
         return 0;
       } else {
         return UsageError("unknown option '" + guide::Printable(argument) + "'");
