@@ -218,14 +218,10 @@ class Compiler {
 
 std::string CompileSource(DirectoryIndex& directory, const std::string& name, const std::string& file,
                           long line) {
-  const std::string source = directory.Resolve(name, file, line, "the source file");
-  const std::string found = LastNameOf(source);
-  if (IsBuildProductName(found)) Fail(source, 0, "a source file may not be named .ng or .ngo");
-  const std::string object_name = WithExtension(BaseNameOf(found), kObjectExtension);
-  const std::string object = directory.OutputPath(object_name);
-  Compiler(source, object).Run();
-  directory.Add(LastNameOf(object));
-  return object;
+  const BuildPaths paths = PathsToBuild(directory, name, file, line, "source file", kObjectExtension);
+  Compiler(paths.input, paths.output).Run();
+  directory.Add(LastNameOf(paths.output));
+  return paths.output;
 }
 
 }  // namespace guide

@@ -284,14 +284,10 @@ class Linker {
 
 std::string LinkGuide(DirectoryIndex& directory, const std::string& name, const std::string& file,
                       long line) {
-  const std::string link_path = directory.Resolve(name, file, line, "the link file");
-  const std::string found = LastNameOf(link_path);
-  if (IsBuildProductName(found)) Fail(link_path, 0, "a link file may not be named .ng or .ngo");
-  const std::string guide_name = WithExtension(BaseNameOf(found), kGuideExtension);
-  const std::string guide_path = directory.OutputPath(guide_name);
-  Linker(directory, link_path).Run(guide_path);
-  directory.Add(LastNameOf(guide_path));
-  return guide_path;
+  const BuildPaths paths = PathsToBuild(directory, name, file, line, "link file", kGuideExtension);
+  Linker(directory, paths.input).Run(paths.output);
+  directory.Add(LastNameOf(paths.output));
+  return paths.output;
 }
 
 }  // namespace guide

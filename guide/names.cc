@@ -128,4 +128,14 @@ void DirectoryIndex::Add(const std::string& name) {
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
+BuildPaths PathsToBuild(const DirectoryIndex& directory, const std::string& name, const std::string& file,
+                        long line, const std::string& kind, std::string_view extension) {
+  BuildPaths paths;
+  paths.input = directory.Resolve(name, file, line, "the " + kind);
+  const std::string found = LastNameOf(paths.input);
+  if (IsBuildProductName(found)) Fail(paths.input, 0, "a " + kind + " may not be named .ng or .ngo");
+  paths.output = directory.OutputPath(WithExtension(BaseNameOf(found), extension));
+  return paths;
+}
+
 }  // namespace guide

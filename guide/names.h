@@ -62,4 +62,15 @@ class DirectoryIndex {
   std::map<std::string, std::vector<std::string>> entries_;  // folded name -> names
 };
 
+/// The file a verb reads and the one it writes.
+struct BuildPaths {
+  std::string input;
+  std::string output;
+};
+/// The `kind` of file ("source file") that `name`, named at `file`:`line`, means in
+/// `directory`, and where its product with `extension` goes; Fail() as Resolve() and
+/// OutputPath() do, or when the input is itself a build product.
+BuildPaths PathsToBuild(const DirectoryIndex& directory, const std::string& name, const std::string& file,
+                        long line, const std::string& kind, std::string_view extension);
+
 }  // namespace guide
