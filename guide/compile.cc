@@ -57,7 +57,7 @@ class Compiler {
     ObjectItem item;
     item.text = ExpandTabs(value);
     item.line = LineNumber();
-    list_size_ += layout::kItemSize + CodedSize(item.text) + 1;
+    list_size_ += ListItemSize(item.text);
     if (list_size_ > layout::kLongestVariablePart) Error(kTooBigList);
     index_.items.push_back(std::move(item));
   }
@@ -88,7 +88,7 @@ class Compiler {
         Error("the object '" + reference.object + "' is not a plain file name");
       if (see_alsos_.size() == layout::kSeeAlsoLimit) Error("more than 20 see-also references in one entry");
       see_alsos_.push_back({std::move(reference.object), std::move(reference.name), LineNumber()});
-      see_also_names_.push_back(see_alsos_.back().name);
+      see_also_references_size_ += SeeAlsoReferenceSize(see_alsos_.back().name);
     }
     if (see_also_line_ == 0) see_also_line_ = LineNumber();
     if (mode_ == Mode::kUndecided) {
@@ -164,7 +164,8 @@ class Compiler {
 
   void CheckLongSize() {
     if (!long_open_) return;
-    if (current_.text_size + SeeAlsoBlockSize(see_also_names_) > layout::kLongestVariablePart)
+    if (current_.text_size + SeeAlsoBlockSize(see_alsos_.size(), see_also_references_size_) >
+        layout::kLongestVariablePart)
       Error(kTooBigEntry);
   }
 
@@ -184,7 +185,7 @@ class Compiler {
     }
     long_open_ = false;
     see_alsos_.clear();
-    see_also_names_.clear();
+    see_also_references_size_ = 0;
     see_also_line_ = 0;
   }
 
@@ -205,7 +206,7 @@ class Compiler {
   bool has_text_ = false;
   ObjectLong current_;
   std::vector<ObjectSeeAlso> see_alsos_;
-  std::vector<std::string> see_also_names_;
+  std::size_t see_also_references_size_ = 0;
   std::uint32_t see_also_line_ = 0;
   std::vector<std::uint32_t> pending_blanks_;
   bool pending_overflow_ = false;
@@ -217,14 +218,10 @@ class Compiler {
 
 std::string CompileSource(DirectoryIndex& directory, const std::string& name, const std::string& file,
                           long line) {
-  const std::string source = directory.Resolve(name, file, line, "the source file");
-  const std::string found = LastNameOf(source);
-  if (IsBuildProductName(found)) Fail(source, 0, "a source file may not be named .ng or .ngo");
-  const std::string object_name = WithExtension(BaseNameOf(found), kObjectExtension);
-  const std::string object = directory.OutputPath(object_name);
-  Compiler(source, object).Run();
-  directory.Add(LastNameOf(object));
-  return object;
+  const BuildPaths paths = PathsToBuild(directory, name, file, line, "source file", kObjectExtension);
+  Compiler(paths.input, paths.output).Run();
+  directory.Add(LastNameOf(paths.output));
+  return paths.output;
 }
 
 }  // namespace guide

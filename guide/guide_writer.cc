@@ -30,17 +30,24 @@ std::size_t MenuVariableSize(const Menu& menu) {
   return size + 1;
 }
 
+std::size_t ListItemSize(std::string_view text) { return layout::kItemSize + CodedSize(text) + 1; }
+
 std::size_t ListVariableSize(const std::vector<std::string>& item_texts) {
-  std::size_t size = layout::kItemSize * item_texts.size();
-  for (const std::string& text : item_texts) size += CodedSize(text) + 1;
+  std::size_t size = 0;
+  for (const std::string& text : item_texts) size += ListItemSize(text);
   return size;
 }
 
-std::size_t SeeAlsoBlockSize(const std::vector<std::string>& names) {
-  if (names.empty()) return 0;
-  std::size_t size = kSeeAlsoCountSize + kSeeAlsoTargetSize * names.size();
-  for (const std::string& name : names) size += name.size() + 1;
-  return size + 1;
+std::size_t SeeAlsoReferenceSize(std::string_view name) { return kSeeAlsoTargetSize + name.size() + 1; }
+
+std::size_t SeeAlsoBlockSize(std::size_t count, std::size_t references) {
+  return count == 0 ? 0 : kSeeAlsoCountSize + references + 1;
+}
+
+std::size_t SeeAlsoBlockSize(const std::vector<ObjectSeeAlso>& see_alsos) {
+  std::size_t references = 0;
+  for (const ObjectSeeAlso& see_also : see_alsos) references += SeeAlsoReferenceSize(see_also.name);
+  return SeeAlsoBlockSize(see_alsos.size(), references);
 }
 
 void GuideWriter::WriteHeader(const LinkFile& link) {
@@ -119,13 +126,13 @@ void GuideWriter::WriteListItems(const std::vector<std::string>& item_texts,
 }
 
 void GuideWriter::WriteSeeAlsoBlock(const std::vector<std::uint32_t>& targets,
-                                    const std::vector<std::string>& names) {
-  if (names.empty()) return;
+                                    const std::vector<ObjectSeeAlso>& see_alsos) {
+  if (see_alsos.empty()) return;
   std::string block;
-  AppendLittleEndian(block, names.size(), 2);
+  AppendLittleEndian(block, see_alsos.size(), 2);
   for (const std::uint32_t target : targets) AppendLittleEndian(block, target, 4);
-  for (const std::string& name : names) {
-    block += name;
+  for (const ObjectSeeAlso& see_also : see_alsos) {
+    block += see_also.name;
     block += '\0';
   }
   block += '\0';

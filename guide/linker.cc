@@ -119,14 +119,14 @@ class Linker {
       if (object.parent != kNoObject) object.parent = objects_[object.parent].first;
       const std::uint16_t menu = object.menu, prompt = object.prompt;
       if (index.is_list) {
-        std::vector<std::string> texts;
-        for (const ObjectItem& item : index.items) texts.push_back(item.text);
-        object.first = Advance(offset, ListVariableSize(texts), object.path);
+        std::size_t list_size = 0;
+        for (const ObjectItem& item : index.items) list_size += ListItemSize(item.text);
+        object.first = Advance(offset, list_size, object.path);
       }
       for (std::size_t j = 0; j < index.longs.size(); ++j) {
         const ObjectLong& entry = index.longs[j];
         const std::uint32_t at =
-            Advance(offset, entry.text_size + SeeAlsoBlockSize(NamesOf(entry)), object.path);
+            Advance(offset, entry.text_size + SeeAlsoBlockSize(entry.see_alsos), object.path);
         objects_[number].long_offsets.push_back(at);
         if (!index.is_list) objects_[number].first = at;
       }
@@ -149,12 +149,6 @@ class Linker {
       placed.targets.assign(placed.links.size(), layout::kNoOffset);
       placed.resolution.assign(placed.links.size(), Resolution::kOpen);
     }
-  }
-
-  static std::vector<std::string> NamesOf(const ObjectLong& entry) {
-    std::vector<std::string> names;
-    for (const ObjectSeeAlso& see_also : entry.see_alsos) names.push_back(see_also.name);
-    return names;
   }
 
   const std::vector<std::string>& ItemTextsOf(std::uint32_t object) {
@@ -227,9 +221,11 @@ class Linker {
   void WriteObject(GuideWriter& writer, std::uint32_t number) {
     const PlacedObject& object = objects_[number];
     ObjectReader reader(object.path);
-    const ObjectIndex index = reader.ReadIndex();
+    ObjectIndex index = reader.ReadIndex();
     std::vector<std::string> texts;
-    for (const ObjectItem& item : index.items) texts.push_back(item.text);
+    texts.reserve(index.items.size());
+    for (ObjectItem& item : index.items)
+      texts.push_back(std::move(item.text));  // the items are not read again
     if (index.is_list) {
       CheckPosition(writer, object.first, object.path);
       EntryFields fields;
@@ -246,11 +242,10 @@ class Linker {
     for (std::size_t j = 0; j < index.longs.size(); ++j) {
       const ObjectLong& entry = index.longs[j];
       CheckPosition(writer, object.long_offsets[j], object.path);
-      const std::vector<std::string> names = NamesOf(entry);
       std::vector<std::uint32_t> see_also_targets;
       for (const ObjectSeeAlso& see_also : entry.see_alsos)
         see_also_targets.push_back(SeeAlsoTarget(number, texts, see_also));
-      const std::size_t block = SeeAlsoBlockSize(names);
+      const std::size_t block = SeeAlsoBlockSize(entry.see_alsos);
       EntryFields fields;
       fields.type = layout::kLongEntry;
       fields.length = static_cast<std::uint32_t>(entry.text_size + block);
@@ -270,7 +265,7 @@ class Linker {
       fields.prompt = object.prompt;
       writer.WriteFixedPart(fields);
       reader.ReadBody(entry, [&writer](std::string_view bytes) { writer.WriteRecordBytes(bytes); });
-      writer.WriteSeeAlsoBlock(see_also_targets, names);
+      writer.WriteSeeAlsoBlock(see_also_targets, entry.see_alsos);
     }
   }
 
@@ -289,14 +284,10 @@ class Linker {
 
 std::string LinkGuide(DirectoryIndex& directory, const std::string& name, const std::string& file,
                       long line) {
-  const std::string link_path = directory.Resolve(name, file, line, "the link file");
-  const std::string found = LastNameOf(link_path);
-  if (IsBuildProductName(found)) Fail(link_path, 0, "a link file may not be named .ng or .ngo");
-  const std::string guide_name = WithExtension(BaseNameOf(found), kGuideExtension);
-  const std::string guide_path = directory.OutputPath(guide_name);
-  Linker(directory, link_path).Run(guide_path);
-  directory.Add(LastNameOf(guide_path));
-  return guide_path;
+  const BuildPaths paths = PathsToBuild(directory, name, file, line, "link file", kGuideExtension);
+  Linker(directory, paths.input).Run(paths.output);
+  directory.Add(LastNameOf(paths.output));
+  return paths.output;
 }
 
 }  // namespace guide

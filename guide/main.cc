@@ -1,4 +1,5 @@
 // guide/main.cc - loomwright-ng: the verbs and their arguments, nothing else.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "guide/names.h"
 #include "guide/text_rules.h"
 #include "loomwright_version.h"
+#include "textfile/console.h"
 #include "textfile/platform.h"
 
 namespace {
@@ -44,8 +46,6 @@ constexpr char kHelpText[] =
     "  1  a source, object or guide error, named by the FILE:LINE: message line\n"
     "  2  a usage error\n";
 
-void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
-
 int UsageError(const std::string& message) {
   const std::string text =
       std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName + " --help'.\n";
@@ -58,9 +58,12 @@ bool IsOption(std::string_view argument) { return argument.size() > 1 && argumen
 int RunVerb(const std::string& verb, const std::vector<std::string>& operands) {
   if (verb == "compile") {
     if (operands.empty()) return UsageError("compile needs at least one FILE");
+    // Operands in one directory share its listing; compiling records what it writes.
+    std::optional<guide::DirectoryIndex> directory;
     for (const std::string& file : operands) {
-      guide::DirectoryIndex directory(guide::DirectoryOf(file));
-      guide::CompileSource(directory, guide::LastNameOf(file), file, 0);
+      const std::string where = guide::DirectoryOf(file);
+      if (!directory || directory->directory() != where) directory.emplace(where);
+      guide::CompileSource(*directory, guide::LastNameOf(file), file, 0);
     }
   } else if (verb == "link") {
     if (operands.size() != 1) return UsageError("link needs one LINKFILE");
@@ -90,10 +93,10 @@ int Run(const std::vector<std::string>& arguments) {
       if (argument == "--") {
         options_ended = true;
       } else if (argument == "-h" || argument == "--help") {
-        WriteOut(kHelpText);
+        textfile::WriteConsoleText(kHelpText);
         return 0;
       } else if (argument == "--version") {
-        WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+        textfile::WriteConsoleText(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
         return 0;
       } else {
         return UsageError("unknown option '" + guide::Printable(argument) + "'");

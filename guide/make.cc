@@ -22,9 +22,9 @@ std::vector<std::string> WordsOf(std::string_view line) {
   std::vector<std::string> words;
   std::size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && IsBlankOrTab(line[at])) ++at;
     std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    while (end < line.size() && !IsBlankOrTab(line[end])) ++end;
     if (end > at) words.emplace_back(line.substr(at, end - at));
     at = end;
   }

@@ -5,14 +5,13 @@
 
 #include "guide/error.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 
 namespace guide {
 
 namespace {
 
 bool IsSeparator(char byte) { return byte == '/' || byte == '\\'; }
-
-char Folded(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
 std::size_t LastSeparator(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -48,16 +47,14 @@ std::string BaseNameOf(const std::string& name) {
 bool HasExtension(const std::string& name, std::string_view extension) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
-  return FoldCase(std::string_view(name).substr(dot)) == FoldCase(extension);
+  const std::string_view found = std::string_view(name).substr(dot);
+  return found.size() == extension.size() && StartsIgnoringCase(found, extension);
 }
 
 std::string WithExtension(const std::string& base, std::string_view extension) {
   const bool small_letters =
       std::any_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  std::string name = base;
-  for (const char byte : extension)
-    name += small_letters || byte < 'a' || byte > 'z' ? byte : static_cast<char>(byte - 'a' + 'A');
-  return name;
+  return base + (small_letters ? std::string(extension) : textfile::UpperCase(extension));
 }
 
 bool IsBuildProductName(const std::string& name) {
@@ -69,10 +66,19 @@ bool IsPlainName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
+char FoldedByte(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
 std::string FoldCase(std::string_view text) {
   std::string folded(text);
-  for (char& byte : folded) byte = Folded(byte);
+  for (char& byte : folded) byte = FoldedByte(byte);
   return folded;
+}
+
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t at = 0; at < prefix.size(); ++at)
+    if (FoldedByte(text[at]) != FoldedByte(prefix[at])) return false;
+  return true;
 }
 
 DirectoryIndex::DirectoryIndex(std::string directory) : directory_(std::move(directory)) {
@@ -120,6 +126,16 @@ std::string DirectoryIndex::OutputPath(const std::string& name) const {
 void DirectoryIndex::Add(const std::string& name) {
   std::vector<std::string>& names = entries_[FoldCase(name)];
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+BuildPaths PathsToBuild(const DirectoryIndex& directory, const std::string& name, const std::string& file,
+                        long line, const std::string& kind, std::string_view extension) {
+  BuildPaths paths;
+  paths.input = directory.Resolve(name, file, line, "the " + kind);
+  const std::string found = LastNameOf(paths.input);
+  if (IsBuildProductName(found)) Fail(paths.input, 0, "a " + kind + " may not be named .ng or .ngo");
+  paths.output = directory.OutputPath(WithExtension(BaseNameOf(found), extension));
+  return paths;
 }
 
 }  // namespace guide

@@ -31,7 +31,11 @@ std::string WithExtension(const std::string& base, std::string_view extension);
 /// A name that is a file name alone: not empty, not "." or "..", no '/' or '\'.
 bool IsPlainName(std::string_view name);
 
+/// `byte` with a capital letter made small: the one letter-case fold of names and texts.
+char FoldedByte(char byte);
 std::string FoldCase(std::string_view text);
+/// True when `text` begins with `prefix`, letter case ignored.
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix);
 
 /// The entries of one directory by their names with letter case ignored.
 class DirectoryIndex {
@@ -57,5 +61,16 @@ class DirectoryIndex {
   std::string directory_;
   std::map<std::string, std::vector<std::string>> entries_;  // folded name -> names
 };
+
+/// The file a verb reads and the one it writes.
+struct BuildPaths {
+  std::string input;
+  std::string output;
+};
+/// The `kind` of file ("source file") that `name`, named at `file`:`line`, means in
+/// `directory`, and where its product with `extension` goes; Fail() as Resolve() and
+/// OutputPath() do, or when the input is itself a build product.
+BuildPaths PathsToBuild(const DirectoryIndex& directory, const std::string& name, const std::string& file,
+                        long line, const std::string& kind, std::string_view extension);
 
 }  // namespace guide

@@ -57,11 +57,14 @@ std::string IndexBytes(const ObjectIndex& index) {
   return out;
 }
 
+[[noreturn]] void FailBadIndex(const std::string& path) {
+  Fail(path, 0, "the object file is damaged (a bad index)");
+}
+
 // Reads numbers and strings of the index, bounded by the index size the header gave.
 class IndexInput {
  public:
-  IndexInput(InputFile& file, std::uint64_t size, const std::string& path)
-      : file_(file), left_(size), path_(path) {}
+  IndexInput(InputFile& file, std::uint64_t size) : file_(file), left_(size) {}
 
   std::uint64_t Number(std::size_t bytes) {
     char raw[8];
@@ -82,12 +85,11 @@ class IndexInput {
     left_ -= size;
   }
   std::uint64_t left() const { return left_; }
-  [[noreturn]] void Damaged() const { Fail(path_, 0, "the object file is damaged (a bad index)"); }
+  [[noreturn]] void Damaged() const { FailBadIndex(file_.name()); }
 
  private:
   InputFile& file_;
   std::uint64_t left_;
-  const std::string& path_;
 };
 
 }  // namespace
@@ -120,11 +122,11 @@ ObjectReader::ObjectReader(std::string path) : file_(std::move(path)) {
   if (index_offset_ < kHeaderSize) Damaged();
 }
 
-void ObjectReader::Damaged() const { Fail(file_.name(), 0, "the object file is damaged (a bad index)"); }
+void ObjectReader::Damaged() const { FailBadIndex(file_.name()); }
 
 ObjectIndex ObjectReader::ReadIndex() {
   file_.SeekTo(index_offset_);
-  IndexInput in(file_, index_size_, file_.name());
+  IndexInput in(file_, index_size_);
   ObjectIndex index;
   index.source = in.String();
   const std::uint64_t kind = in.Number(1);

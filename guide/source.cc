@@ -22,7 +22,7 @@ constexpr char kCommentMark = '\'';
 // True when `line` is the directive `keyword` (letter case ignored) followed by ':', a
 // blank or the end of the line; `value` is then what follows that.
 bool IsDirective(std::string_view line, std::string_view keyword, std::string_view& value) {
-  if (line.size() < keyword.size() || FoldCase(line.substr(0, keyword.size())) != keyword) return false;
+  if (!StartsIgnoringCase(line, keyword)) return false;
   if (line.size() == keyword.size()) {
     value = {};
     return true;
@@ -32,8 +32,6 @@ bool IsDirective(std::string_view line, std::string_view keyword, std::string_vi
   value = line.substr(keyword.size() + 1);
   return true;
 }
-
-bool IsSeparator(char byte) { return byte == ' ' || byte == '\t'; }
 
 }  // namespace
 
@@ -66,7 +64,7 @@ FileLink ParseFileLink(std::string_view value) {
 bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& references, std::string& error) {
   std::size_t at = 0;
   for (;;) {
-    while (at < value.size() && IsSeparator(value[at])) ++at;
+    while (at < value.size() && IsBlankOrTab(value[at])) ++at;
     if (at == value.size()) return true;
     std::string_view reference;
     const char first = value[at];
@@ -80,15 +78,14 @@ bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& refere
       at = close + 1;
     } else {
       std::size_t end = at;
-      while (end < value.size() && !IsSeparator(value[end])) ++end;
+      while (end < value.size() && !IsBlankOrTab(value[end])) ++end;
       reference = value.substr(at, end - at);
       at = end;
     }
     SeeAlsoReference parsed;
     const std::size_t colon = reference.find(':');
     if (colon != std::string_view::npos && colon > kObjectExtension.size() &&
-        FoldCase(reference.substr(colon - kObjectExtension.size(), kObjectExtension.size())) ==
-            kObjectExtension) {
+        StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension)) {
       parsed.object = std::string(reference.substr(0, colon));
       reference = reference.substr(colon + 1);
     }

@@ -21,35 +21,20 @@ bool IsHexDigit(char byte) {
 void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std::size_t& columns) {
   bytes = 1;
   columns = 1;
+  if (const std::size_t attribute = AttributeCodeSize(text, at); attribute > 0) {
+    bytes = attribute;
+    columns = 0;
+    return;
+  }
   if (at + 1 >= text.size()) return;
   const char code = text[at + 1];
-  switch (code) {
-    case 'b':
-    case 'B':
-    case 'u':
-    case 'U':
-    case 'r':
-    case 'R':
-    case 'n':
-    case 'N':
-      bytes = 2;
-      columns = 0;
-      return;
-    case '^': bytes = 2; return;
-    case 'a':
-    case 'A':
-    case 'c':
-    case 'C':
-      if (at + 3 < text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3])) {
-        bytes = 4;
-        columns = (code == 'a' || code == 'A') ? 0 : 1;
-      }
-      return;
-    default: return;
+  if (code == kCodeMark) {
+    bytes = 2;
+  } else if ((code == 'c' || code == 'C') && at + 3 < text.size() && IsHexDigit(text[at + 2]) &&
+             IsHexDigit(text[at + 3])) {
+    bytes = 4;
   }
 }
-
-bool IsBlankOrTab(char byte) { return byte == ' ' || byte == '\t'; }
 
 // The first run of blanks long enough to be coded in [at, end), or `end`. Any such run
 // covers one of every kShortestCodedRun positions, so only those are looked at; text is
@@ -74,6 +59,25 @@ const char* FindCodedRun(const char* at, const char* end) {
 }
 
 }  // namespace
+
+bool IsBlankOrTab(char byte) { return byte == ' ' || byte == '\t'; }
+
+std::size_t AttributeCodeSize(std::string_view text, std::size_t at) {
+  if (text[at] != kCodeMark || at + 1 >= text.size()) return 0;
+  switch (text[at + 1]) {
+    case 'b':
+    case 'B':
+    case 'u':
+    case 'U':
+    case 'r':
+    case 'R':
+    case 'n':
+    case 'N': return 2;
+    case 'a':
+    case 'A': return at + 3 < text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]) ? 4 : 0;
+    default: return 0;
+  }
+}
 
 std::string ExpandTabs(std::string_view text) {
   std::string out;

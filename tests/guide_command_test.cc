@@ -111,6 +111,21 @@ TEST(GuideCommand, ASourceErrorIsOneLineAndStatusOne) {
   EXPECT_EQ(missing.err, "INTERRUP.BAT: the batch file 'INTERRUP.BAT' not found\n");
 }
 
+// Operands in one directory share its listing: it must still know the objects written
+// for the earlier ones, and a change of directory must list the new one.
+TEST(GuideCommand, CompileKnowsWhatItWroteForEarlierOperands) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "sub" / "b", "text\r\n");
+  WriteFile(dir.path() / "c", "text\r\n");
+  const Result result = Ng(dir.path(), {"compile", "sub/b", "a", "c", "A.NGO"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "a.ngo: a source file may not be named .ng or .ngo\n");
+  for (const fs::path& written : {dir.path() / "a.ngo", dir.path() / "sub" / "b.ngo", dir.path() / "c.ngo"})
+    EXPECT_TRUE(fs::exists(written)) << written;
+}
+
 TEST(GuideCommand, MakeRunsTheCompileAndLinkLinesInOrder) {
   TempDir dir;
   WriteFile(dir.path() / "A", "!short: one\r\ntext\r\n");
