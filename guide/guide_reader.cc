@@ -218,7 +218,7 @@ void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Re
                          std::to_string(end) + " bytes");
   if (Word(fixed, layout::kMenuSlotTableAt) != slots_at)
     oddity("slot table offset " + Hex(Word(fixed, layout::kMenuSlotTableAt)));
-  if (!OnlyNuls(fixed.substr(layout::kMenuSlotTableAt + 2)))
+  if (!OnlyNuls(fixed.substr(layout::kMenuReservedAt)))
     oddity("reserved bytes of the fixed part are not zero");
   for (std::size_t prompt = 0; prompt < prompts; ++prompt)
     record.prompt_targets.push_back(Long(variable, prompt * layout::kMenuTargetSize));
@@ -299,16 +299,19 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
                            " runs past the text");
   if (at != text_end) oddity("bytes after the last line");
   if (record.see_also_at != 0) {
-    if (text_end + 2 > end) Damaged(offset_, "the see-also count lies past the record's end");
+    if (text_end + layout::kSeeAlsoCountSize > end)
+      Damaged(offset_, "the see-also count lies past the record's end");
     const std::size_t see_alsos = Word(variable, text_end);
-    const std::size_t names_at = text_end + 2 + see_alsos * 4;
+    const std::size_t names_at =
+        text_end + layout::kSeeAlsoCountSize + see_alsos * layout::kSeeAlsoTargetSize;
     if (names_at > end)
       Damaged(offset_, std::to_string(see_alsos) + " see-also targets do not fit in the record");
     if (see_alsos == 0) oddity("an empty see-also block");
     record.see_alsos.resize(see_alsos);
     at = names_at;
     for (std::size_t see_also = 0; see_also < see_alsos; ++see_also) {
-      record.see_alsos[see_also].target = Long(variable, text_end + 2 + see_also * 4);
+      record.see_alsos[see_also].target =
+          Long(variable, text_end + layout::kSeeAlsoCountSize + see_also * layout::kSeeAlsoTargetSize);
       if (!StringAt(variable, at, end, record.see_alsos[see_also].name, at))
         Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
     }

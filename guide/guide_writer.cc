@@ -11,10 +11,6 @@ namespace guide {
 
 namespace {
 
-constexpr std::size_t kMenuReservedSize = 18;  // zero bytes after the slot table offset
-constexpr std::size_t kSeeAlsoCountSize = 2;
-constexpr std::size_t kSeeAlsoTargetSize = 4;
-
 void PutPadded(std::string& out, const std::string& text, std::size_t size) {
   out += text.substr(0, size);
   out.append(size - std::min(size, text.size()), '\0');
@@ -38,10 +34,12 @@ std::size_t ListVariableSize(const std::vector<std::string>& item_texts) {
   return size;
 }
 
-std::size_t SeeAlsoReferenceSize(std::string_view name) { return kSeeAlsoTargetSize + name.size() + 1; }
+std::size_t SeeAlsoReferenceSize(std::string_view name) {
+  return layout::kSeeAlsoTargetSize + name.size() + 1;
+}
 
 std::size_t SeeAlsoBlockSize(std::size_t count, std::size_t references) {
-  return count == 0 ? 0 : kSeeAlsoCountSize + references + 1;
+  return count == 0 ? 0 : layout::kSeeAlsoCountSize + references + 1;
 }
 
 std::size_t SeeAlsoBlockSize(const std::vector<ObjectSeeAlso>& see_alsos) {
@@ -74,7 +72,7 @@ void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& 
   AppendLittleEndian(record, MenuVariableSize(menu), 2);
   AppendLittleEndian(record, prompts + 1, 2);
   AppendLittleEndian(record, layout::kMenuTargetSize * prompts, 2);
-  record.append(kMenuReservedSize, '\0');
+  record.append(layout::kRecordFixedSize - layout::kMenuReservedAt, '\0');
   for (const std::uint32_t target : targets) AppendLittleEndian(record, target, 4);
   std::size_t string_at =
       layout::kMenuTargetSize * prompts + layout::kMenuSlotSize * (prompts + 1) + menu.title.size() + 1;

@@ -45,11 +45,16 @@ inline constexpr std::size_t kNextAt = 22;         // 32-bit; 0 in every short e
 
 // Fixed part of a menu record: type, length, prompts + 1, slot table offset, zeros.
 inline constexpr std::size_t kMenuSlotTableAt = 6;
-inline constexpr std::size_t kMenuTargetSize = 4;  // one offset per prompt
-inline constexpr std::size_t kMenuSlotSize = 8;    // word 0: string offset; then zeros
+inline constexpr std::size_t kMenuTargetSize = 4;                     // one offset per prompt
+inline constexpr std::size_t kMenuSlotSize = 8;                       // word 0: string offset; then zeros
+inline constexpr std::size_t kMenuReservedAt = kMenuSlotTableAt + 2;  // zeros to the fixed part's end
 
 // A short entry's item: 16-bit offset of its text in the variable part, 32-bit target.
 inline constexpr std::size_t kItemSize = 6;
+
+// A long entry's see-also block: a 16-bit count, a 32-bit target each, then the names.
+inline constexpr std::size_t kSeeAlsoCountSize = 2;
+inline constexpr std::size_t kSeeAlsoTargetSize = 4;
 
 // "None" in offsets and 16-bit indices.
 inline constexpr std::uint32_t kNoOffset = 0xFFFFFFFF;
