@@ -17,6 +17,7 @@
 #include "guide/error.h"
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
+#include "guide/make.h"
 #include "guide/names.h"
 #include "guide/reference_match.h"
 #include "guide/source.h"
@@ -95,21 +96,11 @@ class SourceFile {
   std::size_t lines_ = 0;
 };
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t at = 0; at < word.size(); ++at) {
-    char byte = text[at];
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-    if (byte != word[at]) return false;
-  }
-  return true;
-}
-
 // A reference whose part before its first colon ends in ".ngo" names an object.
 bool ReadsAsPrefixed(std::string_view reference) {
   const std::size_t colon = reference.find(':');
   return colon != std::string_view::npos && colon >= kObjectExtension.size() &&
-         StartsWithIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension);
+         StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension);
 }
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
@@ -430,8 +421,8 @@ class Decompiler {
   void WriteMakeFile() {
     SourceFile& make = Create(kMakeFileName);
     for (std::size_t object = 0; object < index_.objects.size(); ++object)
-      make.Line("ngc " + ObjectName(object) + kSourceExtension);
-    make.Line("ngml " + link_name_);
+      make.Line(std::string(kCompileCommand) + ' ' + ObjectName(object) + kSourceExtension);
+    make.Line(std::string(kLinkCommand) + ' ' + link_name_);
     make.Close();
     current_file_.reset();
   }

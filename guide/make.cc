@@ -14,8 +14,6 @@ namespace guide {
 
 namespace {
 
-constexpr std::string_view kCompileCommand = "ngc";
-constexpr std::string_view kLinkCommand = "ngml";
 constexpr std::size_t kLongestShownLine = 80;
 
 std::vector<std::string> WordsOf(std::string_view line) {
