@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,14 +82,18 @@ constexpr MenuEntry kTablesMenu[] = {
     {"OV Credits", "ovcred.ngo"},
 };
 
-void WriteControlLine(std::initializer_list<std::string_view> pieces) {
-  textfile::WriteJoinedLine(kControlFileNumber, pieces);
+void WriteJoinedLine(std::string_view first, std::string_view second) {
+  textfile::WriteText(kControlFileNumber, first);
+  textfile::WriteLine(kControlFileNumber, second);
 }
 
 // The two credit lines built from the list heading line.
 void WriteHeadingCredits(const RunValues& values) {
-  WriteControlLine({kTitleIndent, values.title_field});
-  WriteControlLine({kReleaseIndent, values.release_field, kReleaseGap, values.last_change_field});
+  WriteJoinedLine(kTitleIndent, values.title_field);
+  textfile::WriteText(kControlFileNumber, kReleaseIndent);
+  textfile::WriteText(kControlFileNumber, values.release_field);
+  textfile::WriteText(kControlFileNumber, kReleaseGap);
+  textfile::WriteLine(kControlFileNumber, values.last_change_field);
 }
 
 // A heading line without the mark gives an empty field instead of ending the run.
@@ -101,7 +104,7 @@ std::string FieldFrom(std::string_view heading, std::string_view mark, std::int6
 }
 
 void WriteMenu(std::string_view title, std::span<const MenuEntry> entries) {
-  WriteControlLine({kMenuDirective, title});
+  WriteJoinedLine(kMenuDirective, title);
   for (const MenuEntry& entry : entries) {
     std::string line(kMenuEntryIndent);
     line += entry.label;
@@ -127,7 +130,7 @@ void WriteCreditScreen(RunValues& values) {
   values.last_change_field = FieldFrom(heading, kLastChangeMark, static_cast<std::int64_t>(heading.size()));
 
   WriteHeadingCredits(values);
-  WriteControlLine({kCreditScreenCompiledIndent, kCompiledBy});
+  WriteJoinedLine(kCreditScreenCompiledIndent, kCompiledBy);
   textfile::WriteLine(kControlFileNumber, kFormattedByLine);
   textfile::WriteLine(kControlFileNumber, kCreditScreenFormatterLine);
   textfile::WriteLine(kControlFileNumber, kCreditScreenCompanyLine);
@@ -139,16 +142,19 @@ void WriteCreditsMenu(const RunValues& values) {
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
     textfile::WriteText(kControlFileNumber, kCreditsShortLine);
     textfile::WriteNumericText(kControlFileNumber, page, true);
-    WriteControlLine({kFileLink, kPageBaseName, textfile::TrimmedDigits(page), kObjectExtension});
+    textfile::WriteText(kControlFileNumber, kFileLink);
+    textfile::WriteText(kControlFileNumber, kPageBaseName);
+    WriteJoinedLine(textfile::TrimmedDigits(page), kObjectExtension);
   }
   textfile::CloseAll();
 }
 
 void WriteBuildBatchFile(const RunValues& values) {
   CreateControlFile(kBatchFileName);
-  for (const Section& section : values.section_list) WriteControlLine({kCompileCommand, section.name});
+  for (const Section& section : values.section_list) WriteJoinedLine(kCompileCommand, section.name);
   for (std::int64_t page = 1; page <= values.credits_page_count; ++page) {
-    WriteControlLine({kCompileCommand, kPageBaseName, textfile::TrimmedDigits(page)});
+    textfile::WriteText(kControlFileNumber, kCompileCommand);
+    WriteJoinedLine(kPageBaseName, textfile::TrimmedDigits(page));
   }
   for (std::string_view line : kFixedBatchLines) textfile::WriteLine(kControlFileNumber, line);
   textfile::CloseAll();
@@ -166,7 +172,8 @@ void WriteInterruptMenu(const RunValues& values) {
       textfile::WriteText(kControlFileNumber, kPartMarkerClose);
     }
     textfile::WriteLine(kControlFileNumber, "");
-    WriteControlLine({kFileLink, section.name, kObjectExtension});
+    textfile::WriteText(kControlFileNumber, kFileLink);
+    WriteJoinedLine(section.name, kObjectExtension);
   }
   textfile::CloseAll();
 }
@@ -176,7 +183,7 @@ void WriteLinkControlFile(const RunValues& values) {
   textfile::WriteLine(kControlFileNumber, kGuideNameLine);
   textfile::WriteLine(kControlFileNumber, kCreditsDirective);
   WriteHeadingCredits(values);
-  WriteControlLine({kLinkCompiledIndent, kCompiledBy});
+  WriteJoinedLine(kLinkCompiledIndent, kCompiledBy);
   textfile::WriteLine(kControlFileNumber, kFormattedByLine);
   textfile::WriteLine(kControlFileNumber, kLinkFormatterLine);
   textfile::WriteLine(kControlFileNumber, "");
