@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guide/error.h"
+#include "textfile/failure_words.h"
 
 namespace guide {
 
@@ -17,27 +18,17 @@ constexpr int kTemporaryNameAttempts = 100;
 
 }  // namespace
 
-std::string FailureText(Failure failure) {
-  switch (failure) {
-    case Failure::kMissing: return "no such file";
-    case Failure::kMissingDirectory: return "no such directory";
-    case Failure::kAccessRefused: return "access refused";
-    case Failure::kReadOnlyMedium: return "read-only medium";
-    case Failure::kLocked: return "locked by another program";
-    case Failure::kNoHandles: return "too many open files";
-    case Failure::kDiskFull: return "disk full";
-    case Failure::kNotReady: return "device not ready";
-    case Failure::kMediaError: return "media error";
-    case Failure::kNone:
-    case Failure::kOther: break;
-  }
-  return "the system refused it";
+std::string FailureText(std::string_view what, Failure failure) {
+  std::string text(what);
+  text += ": ";
+  text += textfile::FailureWords(failure);
+  return text;
 }
 
 InputFile::InputFile(std::string name) : name_(std::move(name)) {
   Failure failure = Failure::kNone;
   handle_ = textfile::platform::OpenRead(name_, failure);
-  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, "cannot open: " + FailureText(failure));
+  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, FailureText("cannot open", failure));
   buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
 }
 
@@ -51,7 +42,7 @@ bool InputFile::Refill() {
   next_ = end_ = 0;
   Failure failure = Failure::kNone;
   const long got = textfile::platform::Read(handle_, buffer_.get(), kFileBufferSize, failure);
-  if (got < 0) Fail(name_, 0, "cannot read: " + FailureText(failure));
+  if (got < 0) Fail(name_, 0, FailureText("cannot read", failure));
   end_ = static_cast<std::size_t>(got);
   return end_ > 0;
 }
@@ -95,7 +86,7 @@ void InputFile::SeekTo(std::uint64_t offset) {
   }
   Failure failure = Failure::kNone;
   if (!textfile::platform::SeekTo(handle_, offset, failure))
-    Fail(name_, 0, "cannot read: " + FailureText(failure));
+    Fail(name_, 0, FailureText("cannot read", failure));
   buffer_start_ = offset;
   next_ = end_ = 0;
 }
@@ -106,10 +97,10 @@ OutputFile::OutputFile(std::string final_name) : final_name_(std::move(final_nam
     temporary_name_ = final_name_ + ".~" + std::to_string(attempt);
     handle_ = textfile::platform::CreateExclusive(temporary_name_, failure);
     if (handle_ != textfile::platform::kNoFile) break;
-    if (failure != Failure::kAccessRefused || !textfile::platform::EntryExists(temporary_name_)) break;
+    if (failure != Failure::kExists) break;
   }
   if (handle_ == textfile::platform::kNoFile)
-    Fail(final_name_, 0, "cannot create " + temporary_name_ + ": " + FailureText(failure));
+    Fail(final_name_, 0, FailureText("cannot create " + temporary_name_, failure));
   buffer_.reserve(kFileBufferSize);
 }
 
@@ -126,7 +117,7 @@ void OutputFile::Write(std::string_view bytes) {
     if (bytes.size() >= kFileBufferSize) {
       Failure failure = Failure::kNone;
       written_ += textfile::platform::WriteAll(handle_, bytes.data(), bytes.size(), failure);
-      if (failure != Failure::kNone) Fail(final_name_, 0, "cannot write: " + FailureText(failure));
+      if (failure != Failure::kNone) Fail(final_name_, 0, FailureText("cannot write", failure));
       return;
     }
   }
@@ -138,16 +129,16 @@ void OutputFile::Flush() {
   Failure failure = Failure::kNone;
   written_ += textfile::platform::WriteAll(handle_, buffer_.data(), buffer_.size(), failure);
   buffer_.clear();
-  if (failure != Failure::kNone) Fail(final_name_, 0, "cannot write: " + FailureText(failure));
+  if (failure != Failure::kNone) Fail(final_name_, 0, FailureText("cannot write", failure));
 }
 
 void OutputFile::RewriteAt(std::uint64_t offset, std::string_view bytes) {
   Flush();
   Failure failure = Failure::kNone;
   if (!textfile::platform::SeekTo(handle_, offset, failure))
-    Fail(final_name_, 0, "cannot write: " + FailureText(failure));
+    Fail(final_name_, 0, FailureText("cannot write", failure));
   textfile::platform::WriteAll(handle_, bytes.data(), bytes.size(), failure);
-  if (failure != Failure::kNone) Fail(final_name_, 0, "cannot write: " + FailureText(failure));
+  if (failure != Failure::kNone) Fail(final_name_, 0, FailureText("cannot write", failure));
 }
 
 void OutputFile::Commit() {
@@ -158,12 +149,75 @@ void OutputFile::Commit() {
   Failure ignored = Failure::kNone;
   if (!closed) {
     textfile::platform::RemoveEntry(temporary_name_, ignored);
-    Fail(final_name_, 0, "cannot write: " + FailureText(failure));
+    Fail(final_name_, 0, FailureText("cannot write", failure));
   }
   if (!textfile::platform::RenameEntry(temporary_name_, final_name_, failure)) {
     textfile::platform::RemoveEntry(temporary_name_, ignored);
-    Fail(final_name_, 0, "cannot replace: " + FailureText(failure));
+    Fail(final_name_, 0, FailureText("cannot replace", failure));
   }
+}
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr std::size_t kTextBufferSize = 64 * 1024;
+
+}  // namespace
+
+NewFile::NewFile(std::string path) : path_(std::move(path)) {
+  Failure failure = Failure::kNone;
+  handle_ = textfile::platform::CreateExclusive(path_, failure);
+  if (handle_ == textfile::platform::kNoFile) Fail(path_, 0, FailureText("cannot create", failure));
+  buffer_.reserve(kTextBufferSize);
+}
+
+NewFile::~NewFile() {
+  Failure ignored = Failure::kNone;
+  if (handle_ != textfile::platform::kNoFile) textfile::platform::CloseFile(handle_, ignored);
+}
+
+void NewFile::Line(std::string_view text) {
+  ++lines_;
+  buffer_ += text;
+  buffer_ += kLineEnd;
+  if (buffer_.size() >= kTextBufferSize) Flush();
+}
+
+void NewFile::Flush() {
+  Failure failure = Failure::kNone;
+  if (textfile::platform::WriteAll(handle_, buffer_.data(), buffer_.size(), failure) != buffer_.size())
+    Fail(path_, 0, FailureText("cannot write", failure));
+  buffer_.clear();
+}
+
+void NewFile::Close() {
+  Flush();
+  Failure failure = Failure::kNone;
+  const bool closed = textfile::platform::CloseFile(handle_, failure);
+  handle_ = textfile::platform::kNoFile;
+  if (!closed) Fail(path_, 0, FailureText("cannot write", failure));
+}
+
+StandardOutput::StandardOutput() { buffer_.reserve(kTextBufferSize); }
+
+void StandardOutput::Write(std::string_view text) {
+  buffer_ += text;
+  if (buffer_.size() >= kTextBufferSize) Flush();
+}
+
+void StandardOutput::Line(std::string_view text) {
+  buffer_ += text;
+  buffer_ += '\n';
+  if (buffer_.size() >= kTextBufferSize) Flush();
+}
+
+void StandardOutput::Flush() {
+  Failure failure = Failure::kNone;
+  const std::size_t size = buffer_.size();
+  textfile::platform::WriteAll(textfile::platform::StandardOutputFile(), buffer_.data(), size, failure);
+  buffer_.clear();
+  if (failure == Failure::kBrokenPipe) throw OutputClosed();
+  if (failure != Failure::kNone) Fail("", 0, FailureText("write error", failure));
 }
 
 }  // namespace guide

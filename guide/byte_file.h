@@ -16,8 +16,8 @@ namespace guide {
 /// enough that the calls cost little beside the copying; one buffer per open file.
 inline constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
 
-/// Words for a platform failure, as the error line shows them.
-std::string FailureText(textfile::platform::Failure failure);
+/// `what` ("cannot open") and the system's words for `failure`, as an error line shows them.
+std::string FailureText(std::string_view what, textfile::platform::Failure failure);
 
 /// A file open for reading, through one buffer.
 class InputFile {
@@ -73,6 +73,52 @@ class OutputFile {
   textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
   std::string buffer_;
   std::uint64_t written_ = 0;
+};
+
+/// A new file, never one that exists, written through a buffer: the text files that
+/// decompile writes. Close() reports what the buffer still held; dropping the object
+/// unclosed closes it without a word (the caller removes it).
+class NewFile {
+ public:
+  explicit NewFile(std::string path);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool IsEmpty() const { return lines_ == 0; }
+  /// `text` and CR LF.
+  void Line(std::string_view text);
+  void Close();
+
+ private:
+  void Flush();
+
+  std::string path_;
+  textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
+  std::string buffer_;
+  std::size_t lines_ = 0;
+};
+
+/// Thrown when standard output's reader has gone: the verb stops at once and quietly.
+class OutputClosed {};
+
+/// Standard output through a buffer. A failed write ends the verb with Fail() ("write
+/// error: ..."), or with OutputClosed for a closed pipe. The destructor drops what is
+/// left unflushed: a verb that ends early has nothing more to say.
+class StandardOutput {
+ public:
+  StandardOutput();
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  void Write(std::string_view text);
+  /// `text` and LF.
+  void Line(std::string_view text);
+  void Flush();
+
+ private:
+  std::string buffer_;
 };
 
 }  // namespace guide

@@ -35,66 +35,9 @@ constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
-constexpr std::size_t kWriteBufferSize = 64 * 1024;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
-
-std::string WriteFailureText(platform::Failure failure) {
-  switch (failure) {
-    case platform::Failure::kAccessRefused:
-      return "cannot be created: it exists already or access is refused";
-    case platform::Failure::kMissingDirectory: return "cannot be created: no such directory";
-    case platform::Failure::kDiskFull: return "cannot be written: the disk is full";
-    case platform::Failure::kReadOnlyMedium: return "cannot be written: read-only medium";
-    default: return "cannot be written";
-  }
-}
-
-// One output file, created new, written through a buffer with CR LF line ends.
-class SourceFile {
- public:
-  explicit SourceFile(std::string path) : path_(std::move(path)) {
-    platform::Failure failure = platform::Failure::kNone;
-    file_ = platform::CreateExclusive(path_, failure);
-    if (file_ == platform::kNoFile) Fail(path_, 0, WriteFailureText(failure));
-    buffer_.reserve(kWriteBufferSize);
-  }
-  ~SourceFile() {
-    platform::Failure failure = platform::Failure::kNone;
-    if (file_ != platform::kNoFile) platform::CloseFile(file_, failure);
-  }
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-
-  bool IsEmpty() const { return lines_ == 0; }
-  void Line(std::string_view text) {
-    ++lines_;
-    buffer_ += text;
-    buffer_ += kLineEnd;
-    if (buffer_.size() >= kWriteBufferSize) Flush();
-  }
-  void Close() {
-    Flush();
-    platform::Failure failure = platform::Failure::kNone;
-    const bool closed = platform::CloseFile(file_, failure);
-    file_ = platform::kNoFile;
-    if (!closed) Fail(path_, 0, WriteFailureText(failure));
-  }
-
- private:
-  void Flush() {
-    platform::Failure failure = platform::Failure::kNone;
-    if (platform::WriteAll(file_, buffer_.data(), buffer_.size(), failure) != buffer_.size())
-      Fail(path_, 0, WriteFailureText(failure));
-    buffer_.clear();
-  }
-
-  std::string path_;
-  platform::FileHandle file_ = platform::kNoFile;
-  std::string buffer_;
-  std::size_t lines_ = 0;
-};
 
 // A reference whose part before its first colon ends in ".ngo" names an object.
 bool ReadsAsPrefixed(std::string_view reference) {
@@ -109,8 +52,6 @@ bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 class Decompiler {
  public:
   Decompiler(std::string guide_path, std::string directory)
@@ -122,7 +63,8 @@ class Decompiler {
     link_name_ = LinkFileName();
     CollectReferencedLists();
     platform::Failure failure = platform::Failure::kNone;
-    if (!platform::MakeDirectory(directory_, failure)) Fail(directory_, 0, "cannot make the directory");
+    if (!platform::MakeDirectory(directory_, failure))
+      Fail(directory_, 0, FailureText("cannot make the directory", failure));
     try {
       WriteObjects();
       WriteLinkFile();
@@ -149,10 +91,10 @@ class Decompiler {
 
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
 
-  SourceFile& Create(const std::string& name) {
+  NewFile& Create(const std::string& name) {
     current_file_.reset();
     const std::string path = PathOf(name);
-    current_file_ = std::make_unique<SourceFile>(path);
+    current_file_ = std::make_unique<NewFile>(path);
     written_.push_back(path);
     return *current_file_;
   }
@@ -220,7 +162,8 @@ class Decompiler {
                        "a see-also leads to offset " + std::to_string(offset) + ", where no entry begins");
         // A plain `!file:` to a list needs no texts; a see-also to one or a link into it does.
         const std::size_t object = index_.records[record].object;
-        const bool into = index_.objects[object].first_record != record || entry.type == layout::kLongEntry;
+        const bool into =
+            index_.objects[object].first_record != record || entry.type == RecordType::kLongEntry;
         if (object != entry.object && index_.objects[object].is_list && into) wanted.insert(object);
       }
     }
@@ -229,7 +172,7 @@ class Decompiler {
     Record record;
     std::size_t at = 0;
     while (reader.Next(record)) {
-      if (record.type == layout::kMenu) continue;
+      if (record.type == RecordType::kMenu) continue;
       const std::size_t object = index_.records[at].object;
       if (index_.objects[object].first_record == at && wanted.count(object) != 0) {
         std::vector<std::string>& texts = list_texts_[object];
@@ -258,7 +201,7 @@ class Decompiler {
     return list_texts_.at(object);
   }
 
-  std::string Quoted(const std::string& reference, std::uint64_t offset) const {
+  std::string QuotedReference(const std::string& reference, std::uint64_t offset) const {
     if (reference.find_first_of(" \"'") == std::string::npos) return reference;
     if (reference.find('"') == std::string::npos) return "\"" + reference + "\"";
     if (reference.find('\'') == std::string::npos) return "'" + reference + "'";
@@ -293,14 +236,14 @@ class Decompiler {
     const std::string& name = see_also.name;
     if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
       RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
-    if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return Quoted(name, offset);
+    if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return QuotedReference(name, offset);
     if (see_also.target == layout::kNoOffset)
       RefuseRecord(path_, offset,
                    "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
     const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
     if (ResolveIn(object, name) != see_also.target)
       RefuseRecord(path_, offset, "no reference finds the see-also \"" + name + "\"'s target first");
-    return Quoted(ObjectFileName(object) + ":" + name, offset);
+    return QuotedReference(ObjectFileName(object) + ":" + name, offset);
   }
 
   // `record` is the entry at `target`; the caller has looked it up already.
@@ -309,7 +252,7 @@ class Decompiler {
     const std::string file = "!file:" + ObjectFileName(object);
     if (index_.objects[object].first_record == record) return file;
     const std::string& text = TextsOf(object)[index_.ItemOf(record)];
-    if (IsBlank(text) || ResolveIn(object, text) != target)
+    if (IsBlankLine(text) || ResolveIn(object, text) != target)
       RefuseRecord(path_, offset, "an item leads into another list at an item no text reference finds first");
     return file + ":" + text;
   }
@@ -345,7 +288,7 @@ class Decompiler {
       // A stored line the compiler would take for a directive cannot be written as text.
       if (ClassifyDataLine(text).kind != DataLineKind::kText)
         RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
-      all_blank = all_blank && IsBlank(text);
+      all_blank = all_blank && IsBlankLine(text);
       WriteText(text, record.offset);
     }
     if (all_blank) RefuseRecord(path_, record.offset, "a long entry of blank lines only");
@@ -372,7 +315,7 @@ class Decompiler {
     Record record;
     std::size_t at = 0;
     while (reader.Next(record)) {
-      if (record.type == layout::kMenu) continue;
+      if (record.type == RecordType::kMenu) continue;
       const IndexedRecord& entry = index_.records[at];
       const GuideObject& object = index_.objects[entry.object];
       if (object.first_record == at) {
@@ -391,7 +334,7 @@ class Decompiler {
           WriteLongEntry(record);
         }
       } else {
-        WriteItemsUpTo(std::size_t{entry.parent_line} + 1);
+        WriteItemsUpTo(std::size_t{entry.links.parent_line} + 1);
         WriteLongEntry(record);
       }
       ++at;
@@ -400,7 +343,7 @@ class Decompiler {
   }
 
   void WriteLinkFile() {
-    SourceFile& link = Create(link_name_);
+    NewFile& link = Create(link_name_);
     const GuideHeader& header = index_.header;
     link.Line("!name: " + header.title);
     std::size_t credits = header.credits.size();
@@ -419,7 +362,7 @@ class Decompiler {
   }
 
   void WriteMakeFile() {
-    SourceFile& make = Create(kMakeFileName);
+    NewFile& make = Create(kMakeFileName);
     for (std::size_t object = 0; object < index_.objects.size(); ++object)
       make.Line(std::string(kCompileCommand) + ' ' + ObjectName(object) + kSourceExtension);
     make.Line(std::string(kLinkCommand) + ' ' + link_name_);
@@ -433,7 +376,7 @@ class Decompiler {
   std::string link_name_;
   std::map<std::size_t, std::vector<std::string>> list_texts_;  // object -> decoded item texts
   std::vector<std::string> written_;
-  std::unique_ptr<SourceFile> current_file_;
+  std::unique_ptr<NewFile> current_file_;
   std::size_t current_object_ = 0;
   std::vector<std::string> current_texts_;
   std::size_t next_item_ = 0;

@@ -9,9 +9,9 @@ void Fail(const std::string& file, long line, const std::string& message) {
   throw GuideError(file, line, message);
 }
 
-std::string ReportLine(const GuideError& error) {
+std::string ReportLine(const GuideError& error, std::string_view program) {
   // Appended piece by piece: GCC 12 warns about the concatenated form in release builds.
-  std::string report = error.file();
+  std::string report = error.file().empty() ? std::string(program) : error.file();
   if (error.line() > 0) {
     report += ':';
     report += std::to_string(error.line());
@@ -22,8 +22,8 @@ std::string ReportLine(const GuideError& error) {
   return report;
 }
 
-int ReportError(const GuideError& error) {
-  const std::string report = ReportLine(error);
+int ReportError(const GuideError& error, std::string_view program) {
+  const std::string report = ReportLine(error, program);
   textfile::platform::WriteStandardError(report.data(), report.size());
   return kGuideErrorStatus;
 }

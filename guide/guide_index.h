@@ -11,13 +11,8 @@ namespace guide {
 
 struct IndexedRecord {
   std::uint32_t offset = 0;
-  std::uint16_t type = 0;
-  std::uint16_t parent_line = 0;
-  std::uint32_t parent = 0;
-  std::uint16_t menu_index = 0;
-  std::uint16_t prompt_index = 0;
-  std::uint32_t previous = 0;
-  std::uint32_t next = 0;
+  RecordType type = RecordType::kShortEntry;
+  EntryLinks links;
   // Kept small: a guide of 100 MB has some 160,000 records.
   std::uint32_t first_target = 0;  // into GuideIndex::targets: list items, or see-alsos of a long
   std::uint16_t target_count = 0;
@@ -37,8 +32,8 @@ struct GuideObject {
   bool is_list = false;
   std::uint32_t parent = layout::kNoOffset;  // the first item that leads into it
   std::uint16_t parent_line = layout::kNoIndex;
-  std::uint16_t menu_index = layout::kNoIndex;  // its home prompt
-  std::uint16_t prompt_index = layout::kNoIndex;
+  std::uint16_t menu = layout::kNoIndex;  // its home prompt
+  std::uint16_t prompt = layout::kNoIndex;
 };
 
 struct GuideIndex {

@@ -28,18 +28,6 @@ std::uint32_t Long(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint32_t>(ReadLittleEndian(bytes.data() + at, 4));
 }
 
-// A guide that cannot be read is named in words of its own, shorter than a build file's.
-std::string ReadFailureText(platform::Failure failure) {
-  switch (failure) {
-    case platform::Failure::kMissing: return "no such file";
-    case platform::Failure::kMissingDirectory: return "no such directory";
-    case platform::Failure::kAccessRefused: return "access refused";
-    case platform::Failure::kNoHandles: return "too many open files";
-    case platform::Failure::kMediaError: return "read error";
-    default: return "cannot be read";
-  }
-}
-
 // The string at `at` up to its NUL; false when no NUL comes before `end`.
 bool StringAt(std::string_view bytes, std::size_t at, std::size_t end, std::string& text,
               std::size_t& after) {
@@ -86,7 +74,7 @@ void Renew(Record& record) {
 GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
   platform::Failure failure = platform::Failure::kNone;
   file_ = platform::OpenRead(path_, failure);
-  if (file_ == platform::kNoFile) Fail(path_, 0, ReadFailureText(failure));
+  if (file_ == platform::kNoFile) Fail(path_, 0, FailureText("cannot open", failure));
   variable_.reserve(layout::kLongestVariablePart);
   block_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
   try {
@@ -108,7 +96,7 @@ std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
     if (next_ == end_) {
       platform::Failure failure = platform::Failure::kNone;
       const long count = platform::Read(file_, block_.get(), kFileBufferSize, failure);
-      if (count < 0) Fail(path_, 0, ReadFailureText(failure));
+      if (count < 0) Fail(path_, 0, FailureText("cannot read", failure));
       if (count == 0) break;
       next_ = 0;
       end_ = static_cast<std::size_t>(count);
@@ -169,16 +157,18 @@ bool GuideReader::Next(Record& record) {
 
   Renew(record);
   record.offset = offset_;
-  record.type = Word(fixed, layout::kTypeAt);
+  const std::uint16_t type = Word(fixed, layout::kTypeAt);
+  record.type = static_cast<RecordType>(type);
   record.length = Word(fixed, layout::kLengthAt);
   record.count = Word(fixed, layout::kCountAt);
-  if (record.type != layout::kShortEntry && record.type != layout::kLongEntry && record.type != layout::kMenu)
-    Damaged(offset_, "unknown record type " + std::to_string(record.type));
+  if (record.type != RecordType::kShortEntry && record.type != RecordType::kLongEntry &&
+      record.type != RecordType::kMenu)
+    Damaged(offset_, "unknown record type " + std::to_string(type));
   const bool menu_expected = records_read_ < header_.menu_count;
-  if (menu_expected && record.type != layout::kMenu)
+  if (menu_expected && record.type != RecordType::kMenu)
     Damaged(offset_, "an entry where menu " + std::to_string(records_read_ + 1) + " of " +
                          std::to_string(header_.menu_count) + " should be");
-  if (!menu_expected && record.type == layout::kMenu)
+  if (!menu_expected && record.type == RecordType::kMenu)
     Damaged(offset_,
             "a menu record beyond the " + std::to_string(header_.menu_count) + " the header announces");
 
@@ -189,16 +179,16 @@ bool GuideReader::Next(Record& record) {
   for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
   const std::string_view variable(variable_);
   // Each reader sizes the vectors of its own type; those of the others are emptied.
-  if (record.type != layout::kMenu) record.prompts.clear();
-  if (record.type != layout::kShortEntry) record.items.clear();
-  if (record.type != layout::kLongEntry) record.lines.clear();
-  if (record.type != layout::kLongEntry) record.see_alsos.clear();
-  if (record.type == layout::kMenu) {
+  if (record.type != RecordType::kMenu) record.prompts.clear();
+  if (record.type != RecordType::kShortEntry) record.items.clear();
+  if (record.type != RecordType::kLongEntry) record.lines.clear();
+  if (record.type != RecordType::kLongEntry) record.see_alsos.clear();
+  if (record.type == RecordType::kMenu) {
     ReadMenu(fixed, variable, record);
   } else {
     ReadEntryFields(fixed, record);
-    if (record.type == layout::kShortEntry) ReadList(variable, record);
-    if (record.type == layout::kLongEntry) ReadLongEntry(variable, record);
+    if (record.type == RecordType::kShortEntry) ReadList(variable, record);
+    if (record.type == RecordType::kLongEntry) ReadLongEntry(variable, record);
   }
 
   offset_ += layout::kRecordFixedSize + record.length;
@@ -247,12 +237,12 @@ void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Re
 
 void GuideReader::ReadEntryFields(std::string_view fixed, Record& record) const {
   record.see_also_at = Word(fixed, layout::kSeeAlsoAt);
-  record.parent_line = Word(fixed, layout::kParentLineAt);
-  record.parent = Long(fixed, layout::kParentAt);
-  record.menu_index = Word(fixed, layout::kMenuIndexAt);
-  record.prompt_index = Word(fixed, layout::kPromptIndexAt);
-  record.previous = Long(fixed, layout::kPreviousAt);
-  record.next = Long(fixed, layout::kNextAt);
+  record.links.parent_line = Word(fixed, layout::kParentLineAt);
+  record.links.parent = Long(fixed, layout::kParentAt);
+  record.links.menu = Word(fixed, layout::kMenuIndexAt);
+  record.links.prompt = Word(fixed, layout::kPromptIndexAt);
+  record.links.previous = Long(fixed, layout::kPreviousAt);
+  record.links.next = Long(fixed, layout::kNextAt);
 }
 
 void GuideReader::ReadList(std::string_view variable, Record& record) const {
@@ -263,7 +253,7 @@ void GuideReader::ReadList(std::string_view variable, Record& record) const {
     Damaged(offset_, "a list of " + std::to_string(record.count) + " items needs more than its " +
                          std::to_string(end) + " bytes");
   if (record.see_also_at != 0) oddity("a list with a see-also offset");
-  if (record.previous != 0 || record.next != 0) oddity("a list with previous or next set");
+  if (record.links.previous != 0 || record.links.next != 0) oddity("a list with previous or next set");
   record.items.resize(record.count);
   for (std::size_t item = 0; item < record.count; ++item) {
     const std::size_t text_at = Word(variable, item * layout::kItemSize);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guide/byte_file.h"
+#include "guide/entry_fields.h"
 #include "guide/layout.h"
 #include "textfile/platform.h"
 
@@ -37,18 +38,8 @@ struct SeeAlso {
 
 // One record as read: the fixed fields, the decoded variable part, and whether
 // its layout is exactly the one the linker writes (no gaps, no stale bytes).
-struct Record {
+struct Record : EntryFields {
   std::uint64_t offset = 0;
-  std::uint16_t type = 0;
-  std::uint16_t length = 0;
-  std::uint16_t count = 0;  // items, lines, or prompts + 1
-  std::uint16_t see_also_at = 0;
-  std::uint16_t parent_line = layout::kNoIndex;
-  std::uint32_t parent = layout::kNoOffset;
-  std::uint16_t menu_index = layout::kNoIndex;
-  std::uint16_t prompt_index = layout::kNoIndex;
-  std::uint32_t previous = layout::kNoOffset;
-  std::uint32_t next = layout::kNoOffset;
 
   // Menu records.
   std::string menu_title;

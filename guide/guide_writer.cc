@@ -68,7 +68,7 @@ void GuideWriter::WriteRecordBytes(std::string_view bytes) {
 void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& targets) {
   const std::size_t prompts = menu.items.size();
   std::string record;
-  AppendLittleEndian(record, layout::kMenu, 2);
+  AppendLittleEndian(record, static_cast<std::uint16_t>(RecordType::kMenu), 2);
   AppendLittleEndian(record, MenuVariableSize(menu), 2);
   AppendLittleEndian(record, prompts + 1, 2);
   AppendLittleEndian(record, layout::kMenuTargetSize * prompts, 2);
@@ -93,16 +93,16 @@ void GuideWriter::WriteMenu(const Menu& menu, const std::vector<std::uint32_t>& 
 
 void GuideWriter::WriteFixedPart(const EntryFields& fields) {
   std::string fixed;
-  AppendLittleEndian(fixed, fields.type, 2);
+  AppendLittleEndian(fixed, static_cast<std::uint16_t>(fields.type), 2);
   AppendLittleEndian(fixed, fields.length, 2);
   AppendLittleEndian(fixed, fields.count, 2);
   AppendLittleEndian(fixed, fields.see_also_at, 2);
-  AppendLittleEndian(fixed, fields.parent_line, 2);
-  AppendLittleEndian(fixed, fields.parent, 4);
-  AppendLittleEndian(fixed, fields.menu, 2);
-  AppendLittleEndian(fixed, fields.prompt, 2);
-  AppendLittleEndian(fixed, fields.previous, 4);
-  AppendLittleEndian(fixed, fields.next, 4);
+  AppendLittleEndian(fixed, fields.links.parent_line, 2);
+  AppendLittleEndian(fixed, fields.links.parent, 4);
+  AppendLittleEndian(fixed, fields.links.menu, 2);
+  AppendLittleEndian(fixed, fields.links.prompt, 2);
+  AppendLittleEndian(fixed, fields.links.previous, 4);
+  AppendLittleEndian(fixed, fields.links.next, 4);
   WriteRecordBytes(fixed);
 }
 

@@ -9,24 +9,11 @@
 #include <vector>
 
 #include "guide/byte_file.h"
+#include "guide/entry_fields.h"
 #include "guide/object.h"
 #include "guide/source.h"
 
 namespace guide {
-
-/// The fixed part of a short or long entry record.
-struct EntryFields {
-  std::uint16_t type = 0;
-  std::uint32_t length = 0;  // of the variable part; checked to fit 16 bits before
-  std::uint16_t count = 0;
-  std::uint16_t see_also_at = 0;
-  std::uint16_t parent_line = 0;
-  std::uint32_t parent = 0;
-  std::uint16_t menu = 0;
-  std::uint16_t prompt = 0;
-  std::uint32_t previous = 0;
-  std::uint32_t next = 0;
-};
 
 /// Variable part sizes, for the layout before anything is written.
 std::size_t MenuVariableSize(const Menu& menu);

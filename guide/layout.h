@@ -26,9 +26,6 @@ inline constexpr std::uint8_t kXorKey = 0x1A;
 
 // Records: a fixed part, then a variable part of the length the fixed part gives.
 inline constexpr std::size_t kRecordFixedSize = 26;
-inline constexpr std::uint16_t kShortEntry = 0;
-inline constexpr std::uint16_t kLongEntry = 1;
-inline constexpr std::uint16_t kMenu = 2;
 inline constexpr std::size_t kLongestVariablePart = 0xFFFF;
 
 // Fixed part of short and long entries.

@@ -229,13 +229,14 @@ class Linker {
     if (index.is_list) {
       CheckPosition(writer, object.first, object.path);
       EntryFields fields;
-      fields.type = layout::kShortEntry;
-      fields.length = static_cast<std::uint32_t>(ListVariableSize(texts));
+      fields.type = RecordType::kShortEntry;
+      fields.length = static_cast<std::uint16_t>(ListVariableSize(texts));
       fields.count = static_cast<std::uint16_t>(texts.size());
-      fields.parent_line = object.parent_line;
-      fields.parent = object.parent;
-      fields.menu = object.menu;
-      fields.prompt = object.prompt;
+      fields.links.parent_line = object.parent_line;
+      fields.links.parent = object.parent;
+      fields.links.menu = object.menu;
+      fields.links.prompt = object.prompt;
+      fields.links.previous = fields.links.next = 0;
       writer.WriteFixedPart(fields);
       writer.WriteListItems(texts, object.targets);
     }
@@ -247,22 +248,22 @@ class Linker {
         see_also_targets.push_back(SeeAlsoTarget(number, texts, see_also));
       const std::size_t block = SeeAlsoBlockSize(entry.see_alsos);
       EntryFields fields;
-      fields.type = layout::kLongEntry;
-      fields.length = static_cast<std::uint32_t>(entry.text_size + block);
+      fields.type = RecordType::kLongEntry;
+      fields.length = static_cast<std::uint16_t>(entry.text_size + block);
       fields.count = static_cast<std::uint16_t>(entry.line_count);
       fields.see_also_at = block == 0 ? 0 : static_cast<std::uint16_t>(entry.text_size);
       if (index.is_list) {
-        fields.parent = object.first;
-        fields.parent_line = static_cast<std::uint16_t>(entry.item);
-        fields.previous = j > 0 ? object.long_offsets[j - 1] : layout::kNoOffset;
-        fields.next = j + 1 < index.longs.size() ? object.long_offsets[j + 1] : layout::kNoOffset;
+        fields.links.parent = object.first;
+        fields.links.parent_line = static_cast<std::uint16_t>(entry.item);
+        fields.links.previous = j > 0 ? object.long_offsets[j - 1] : layout::kNoOffset;
+        fields.links.next = j + 1 < index.longs.size() ? object.long_offsets[j + 1] : layout::kNoOffset;
       } else {
-        fields.parent = object.parent;
-        fields.parent_line = object.parent_line;
-        fields.previous = fields.next = layout::kNoOffset;
+        fields.links.parent = object.parent;
+        fields.links.parent_line = object.parent_line;
+        fields.links.previous = fields.links.next = layout::kNoOffset;
       }
-      fields.menu = object.menu;
-      fields.prompt = object.prompt;
+      fields.links.menu = object.menu;
+      fields.links.prompt = object.prompt;
       writer.WriteFixedPart(fields);
       reader.ReadBody(entry, [&writer](std::string_view bytes) { writer.WriteRecordBytes(bytes); });
       writer.WriteSeeAlsoBlock(see_also_targets, entry.see_alsos);

@@ -38,7 +38,7 @@ std::string ErrorOf(const std::function<void()>& body, const fs::path& dir) {
   try {
     body();
   } catch (const guide::GuideError& error) {
-    std::string line = guide::ReportLine(error);
+    std::string line = guide::ReportLine(error, "loomwright-ng");
     const std::string prefix = dir.string() + "/";
     for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
     return line;

@@ -90,7 +90,7 @@ TEST(GuideCommand, HelpAndVersion) {
   TempDir dir;
   const Result help = Ng(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: loomwright-ng VERB", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: loomwright-ng [-C DIR] VERB", 0), 0u);
   for (const char* verb : {"compile", "link", "make", "decompile", "dump"})
     EXPECT_NE(help.out.find("  " + std::string(verb) + " "), std::string::npos) << verb;
   EXPECT_EQ(Ng(dir.path(), {"-h"}).out, help.out);

@@ -29,7 +29,7 @@ std::string Rebuilt(const test_support::TempDir& dir) {
   try {
     guide::RunBatchFile((dir.path() / "out" / "MAKE.BAT").string());
   } catch (const guide::GuideError& error) {
-    return "make failed: " + guide::ReportLine(error);
+    return "make failed: " + guide::ReportLine(error, "loomwright-ng");
   }
   return test_support::ReadFile(dir.path() / "out" / "tiny.ng");
 }
@@ -203,9 +203,8 @@ TEST(DecompileGuide, NeverReplacesAnExistingFile) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir.path() / "out");
   test_support::WriteFile(dir.path() / "out" / "tiny", "mine");
-  EXPECT_EQ(
-      Decompile(dir, guide_bytes::TinyGuide({})),
-      (dir.path() / "out").string() + "/tiny: cannot be created: it exists already or access is refused");
+  EXPECT_EQ(Decompile(dir, guide_bytes::TinyGuide({})),
+            (dir.path() / "out").string() + "/tiny: cannot create: File exists");
   const auto left = test_support::ReadTree(dir.path() / "out");
   EXPECT_EQ(left, (std::map<std::string, std::string>{{"tiny", "mine"}}));
 }

@@ -18,7 +18,7 @@ test_support::ProgramResult Dump(const std::filesystem::path& guide) {
       guide::DumpGuide(guide.string());
       return 0;
     } catch (const guide::GuideError& error) {
-      return guide::ReportError(error);
+      return guide::ReportError(error, "loomwright-ng");
     }
   });
 }

@@ -41,7 +41,7 @@ TEST(GuideReader, ReadsEveryFieldOfAWellFormedGuide) {
   ASSERT_EQ(ReadAll(guide_bytes::TinyGuide({}), &records), "");
   ASSERT_EQ(records.size(), 4u);
   const guide::Record& menu = records[0];
-  EXPECT_EQ(menu.type, 2);
+  EXPECT_EQ(menu.type, guide::RecordType::kMenu);
   EXPECT_EQ(menu.menu_title, "M");
   EXPECT_EQ(menu.prompts, std::vector<std::string>{"P"});
   EXPECT_EQ(menu.prompt_targets, std::vector<std::uint32_t>{static_cast<std::uint32_t>(records[1].offset)});
@@ -50,17 +50,17 @@ TEST(GuideReader, ReadsEveryFieldOfAWellFormedGuide) {
   EXPECT_EQ(list.items[0].target, records[2].offset);
   EXPECT_EQ(list.items[2].text, "Three");
   EXPECT_EQ(list.items[2].target, kNone);
-  EXPECT_EQ(list.menu_index, 0);
-  EXPECT_EQ(list.parent, kNone);
+  EXPECT_EQ(list.links.menu, 0);
+  EXPECT_EQ(list.links.parent, kNone);
   const guide::Record& first = records[2];
   EXPECT_EQ(first.lines, (std::vector<std::string>{"alpha\xff\x03x", ""}));
   ASSERT_EQ(first.see_alsos.size(), 1u);
   EXPECT_EQ(first.see_alsos[0].name, "Two");
   EXPECT_EQ(first.see_alsos[0].target, records[3].offset);
-  EXPECT_EQ(first.parent, list.offset);
-  EXPECT_EQ(first.next, records[3].offset);
-  EXPECT_EQ(records[3].previous, first.offset);
-  EXPECT_EQ(records[3].parent_line, 1);
+  EXPECT_EQ(first.links.parent, list.offset);
+  EXPECT_EQ(first.links.next, records[3].offset);
+  EXPECT_EQ(records[3].links.previous, first.offset);
+  EXPECT_EQ(records[3].links.parent_line, 1);
   for (const guide::Record& record : records) EXPECT_EQ(record.layout_oddity, "") << record.offset;
 }
 
@@ -193,7 +193,7 @@ TEST(GuideReader, AMissingFileIsNamed) {
     guide::GuideReader reader((dir.path() / "none.ng").string());
     FAIL() << "read a missing file";
   } catch (const guide::GuideError& error) {
-    EXPECT_EQ(error.message(), "no such file");
+    EXPECT_EQ(error.message(), "cannot open: No such file or directory");
   }
 }
 

@@ -135,7 +135,7 @@ class GuideCheck {
     header_ = reader.header();
     guide::Record record;
     while (reader.Next(record)) {
-      if (record.type == 2)
+      if (record.type == guide::RecordType::kMenu)
         menus_.push_back(record);
       else
         records_[static_cast<std::uint32_t>(record.offset)] = record;
@@ -212,11 +212,11 @@ class GuideCheck {
     const guide::Record* record = At(offset);
     ASSERT_NE(record, nullptr);
     if (source.single) {
-      EXPECT_EQ(record->type, 1);
+      EXPECT_EQ(record->type, guide::RecordType::kLongEntry);
       EXPECT_EQ(Expanded(record->lines), source.lines);
       return;
     }
-    ASSERT_EQ(record->type, 0);
+    ASSERT_EQ(record->type, guide::RecordType::kShortEntry);
     const guide::Record list = *record;
     ASSERT_EQ(list.items.size(), source.items.size());
     for (std::size_t item = 0; item < source.items.size(); ++item) {
@@ -231,9 +231,9 @@ class GuideCheck {
       } else {
         const guide::Record* entry = At(target);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->type, 1);
-        EXPECT_EQ(entry->parent, offset);
-        EXPECT_EQ(entry->parent_line, item);
+        EXPECT_EQ(entry->type, guide::RecordType::kLongEntry);
+        EXPECT_EQ(entry->links.parent, offset);
+        EXPECT_EQ(entry->links.parent_line, item);
         EXPECT_EQ(Expanded(entry->lines), expected.lines);
       }
     }

@@ -434,7 +434,7 @@ TEST(Writer, ExclusiveCreateRefusesAnyEntryOfThatName) {
     textfile::platform::Failure failure = textfile::platform::Failure::kNone;
     const auto fd = textfile::platform::CreateExclusive((dir.path() / name).string(), failure);
     EXPECT_EQ(textfile::platform::kNoFile, fd);
-    EXPECT_EQ(textfile::platform::Failure::kAccessRefused, failure);
+    EXPECT_EQ(textfile::platform::Failure::kExists, failure);
   }
   EXPECT_FALSE(fs::exists(dir.path() / "MISSING"));
   EXPECT_EQ("precious\r\n", test_support::ReadFile(dir.path() / "FILE"));

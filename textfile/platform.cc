@@ -23,17 +23,19 @@ Failure FailureOf(int error) {
     case ENOTDIR: return Failure::kMissingDirectory;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case ELOOP:
-    case EEXIST:
     case ETXTBSY:
     case ENXIO: return Failure::kAccessRefused;
+    case EEXIST: return Failure::kExists;
+    case EISDIR: return Failure::kIsDirectory;
     case EROFS: return Failure::kReadOnlyMedium;
     case EMFILE:
     case ENFILE: return Failure::kNoHandles;
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Failure::kDiskFull;
+    case EDQUOT: return Failure::kDiskFull;
+    case EFBIG: return Failure::kFileTooLarge;
+    case ENAMETOOLONG: return Failure::kNameTooLong;
+    case EPIPE: return Failure::kBrokenPipe;
 #ifdef ENOMEDIUM
     case ENOMEDIUM: return Failure::kNotReady;
 #endif
@@ -113,7 +115,7 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    failure = Failure::kAccessRefused;
+    failure = S_ISDIR(status.st_mode) ? Failure::kIsDirectory : Failure::kAccessRefused;
     return kNoFile;
   }
   // Reads of a regular file never wait, but clear the flag so none can return EAGAIN.
@@ -208,6 +210,8 @@ void WriteStandardOutput(const char* bytes, std::size_t size) { WriteDescriptor(
 
 void WriteStandardError(const char* bytes, std::size_t size) { WriteDescriptor(STDERR_FILENO, bytes, size); }
 
+FileHandle StandardOutputFile() { return STDOUT_FILENO; }
+
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -259,6 +263,13 @@ void OpenClosedStandardStreams() {
 void IgnoreSignalsThatEndTheRun() {
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+}
+
+int StatusAfterBrokenPipe() {
+  constexpr int kKilledBySignal = 128;
+  signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+  return kKilledBySignal + SIGPIPE;  // only if the signal is blocked
 }
 
 }  // namespace textfile::platform

@@ -16,11 +16,16 @@ enum class Failure {
   kNone,
   kMissing,           // no such file
   kMissingDirectory,  // a directory on the way does not exist
-  kAccessRefused,     // refused: permissions, a directory, a link, a name that exists already
+  kAccessRefused,     // refused: permissions, a link, a device or fifo where a file should be
+  kExists,            // a name that exists already, where a new one was asked for
+  kIsDirectory,
   kReadOnlyMedium,
-  kLocked,     // another program holds a lock on it
-  kNoHandles,  // the process or the system has no free handle
-  kDiskFull,   // no room for data, or for one more directory entry
+  kLocked,        // another program holds a lock on it
+  kNoHandles,     // the process or the system has no free handle
+  kDiskFull,      // no room for data, or for one more directory entry
+  kFileTooLarge,  // past the file size limit of the process or the file system
+  kNameTooLong,
+  kBrokenPipe,  // the reader of a pipe has gone
   kNotReady,
   kMediaError,
   kOther,
@@ -96,8 +101,12 @@ bool MakeDirectory(const std::string& name, Failure& failure);
 bool ChangeDirectory(const std::string& name, Failure& failure);
 
 /// Standard output and error, unbuffered; errors are ignored since nothing can report them.
+/// Output whose loss must be reported goes through WriteAll(StandardOutputFile(), ...).
 void WriteStandardOutput(const char* bytes, std::size_t size);
 void WriteStandardError(const char* bytes, std::size_t size);
+
+/// Standard output as a handle for WriteAll(); never closed by the program.
+FileHandle StandardOutputFile();
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
@@ -122,5 +131,10 @@ void OpenClosedStandardStreams();
 /// Run first thing in main: a write past the file size limit then fails instead
 /// of killing the run, and so does one to a screen that has gone away.
 void IgnoreSignalsThatEndTheRun();
+
+/// Ends as a program whose standard output's reader has gone ends on this system: on
+/// POSIX by the SIGPIPE it had put aside, so a shell sees what it sees of grep. The
+/// status is returned where the system has no such signal.
+int StatusAfterBrokenPipe();
 
 }  // namespace textfile::platform

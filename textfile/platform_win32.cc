@@ -51,9 +51,9 @@ Failure FailureOf(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY: return Failure::kMissingDirectory;
-    case ERROR_ACCESS_DENIED:
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
+    case ERROR_ALREADY_EXISTS: return Failure::kExists;
+    case ERROR_ACCESS_DENIED:
     case ERROR_CANT_ACCESS_FILE:
     case ERROR_CANT_RESOLVE_FILENAME:
     case ERROR_DELETE_PENDING:
@@ -65,8 +65,11 @@ Failure FailureOf(DWORD error) {
     case ERROR_NO_SYSTEM_RESOURCES: return Failure::kNoHandles;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case kErrorDiskQuotaExceeded:
-    case ERROR_FILE_TOO_LARGE: return Failure::kDiskFull;
+    case kErrorDiskQuotaExceeded: return Failure::kDiskFull;
+    case ERROR_FILE_TOO_LARGE: return Failure::kFileTooLarge;
+    case ERROR_FILENAME_EXCED_RANGE: return Failure::kNameTooLong;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return Failure::kBrokenPipe;
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_DEVICE_NOT_CONNECTED:
@@ -302,6 +305,11 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = LastFailure();
+    // Windows refuses to open a directory as a file, with no word of why.
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (failure == Failure::kAccessRefused && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      failure = Failure::kIsDirectory;
     return kNoFile;
   }
   // A device or pipe under that name (NUL, COM1, ...) could wait for ever.
@@ -416,6 +424,8 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   WriteHandle(StandardHandle(STD_ERROR_HANDLE), bytes, size);
 }
 
+FileHandle StandardOutputFile() { return FileHandleOf(StandardHandle(STD_OUTPUT_HANDLE)); }
+
 // NUL, a pipe and a file all fail GetConsoleMode; only a console passes.
 bool StandardInputIsTerminal() { return IsConsole(StandardHandle(STD_INPUT_HANDLE)); }
 
@@ -502,6 +512,11 @@ void OpenClosedStandardStreams() {
 void IgnoreSignalsThatEndTheRun() {
   // A drive without a disk must fail the call, not stop the run with a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+int StatusAfterBrokenPipe() {
+  constexpr int kBrokenPipeStatus = 1;
+  return kBrokenPipeStatus;
 }
 
 }  // namespace textfile::platform

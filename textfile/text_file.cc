@@ -52,7 +52,9 @@ using platform::Failure;
 // Failure kinds that read the same from every operation.
 ErrorCode CommonError(Failure failure) {
   switch (failure) {
-    case Failure::kAccessRefused: return ErrorCode::kPathFileAccessError;
+    case Failure::kAccessRefused:
+    case Failure::kExists:
+    case Failure::kIsDirectory: return ErrorCode::kPathFileAccessError;
     case Failure::kReadOnlyMedium:
     case Failure::kLocked: return ErrorCode::kPermissionDenied;
     case Failure::kNotReady: return ErrorCode::kDiskNotReady;
@@ -76,13 +78,14 @@ ErrorCode CreateError(Failure failure) {
     case Failure::kMissingDirectory: return ErrorCode::kPathNotFound;
     // No room for one more entry is a full directory, which DOS reports as too many files.
     case Failure::kNoHandles:
-    case Failure::kDiskFull: return ErrorCode::kTooManyFiles;
+    case Failure::kDiskFull:
+    case Failure::kFileTooLarge: return ErrorCode::kTooManyFiles;
     default: return CommonError(failure);
   }
 }
 
 ErrorCode TransferError(Failure failure) {
-  if (failure == Failure::kDiskFull) return ErrorCode::kDiskFull;
+  if (failure == Failure::kDiskFull || failure == Failure::kFileTooLarge) return ErrorCode::kDiskFull;
   return CommonError(failure);
 }
 
