@@ -39,13 +39,6 @@ constexpr char kLineEnd[] = "\r\n";
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
 
-// A reference whose part before its first colon ends in ".ngo" names an object.
-bool ReadsAsPrefixed(std::string_view reference) {
-  const std::size_t colon = reference.find(':');
-  return colon != std::string_view::npos && colon >= kObjectExtension.size() &&
-         StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension);
-}
-
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
 
 bool HasSurroundingBlanks(std::string_view text) {
@@ -236,7 +229,8 @@ class Decompiler {
     const std::string& name = see_also.name;
     if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
       RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
-    if (!ReadsAsPrefixed(name) && ResolvePlain(name) == see_also.target) return QuotedReference(name, offset);
+    if (ObjectPrefixEnd(name) == std::string::npos && ResolvePlain(name) == see_also.target)
+      return QuotedReference(name, offset);
     if (see_also.target == layout::kNoOffset)
       RefuseRecord(path_, offset,
                    "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");

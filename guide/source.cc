@@ -61,6 +61,15 @@ FileLink ParseFileLink(std::string_view value) {
   return link;
 }
 
+std::size_t ObjectPrefixEnd(std::string_view reference) {
+  // ".ngo:x" names no object: a name needs something before its extension.
+  const std::size_t colon = reference.find(':');
+  if (colon == std::string_view::npos || colon <= kObjectExtension.size() ||
+      !StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension))
+    return std::string_view::npos;
+  return colon;
+}
+
 bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& references, std::string& error) {
   std::size_t at = 0;
   for (;;) {
@@ -83,9 +92,7 @@ bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& refere
       at = end;
     }
     SeeAlsoReference parsed;
-    const std::size_t colon = reference.find(':');
-    if (colon != std::string_view::npos && colon > kObjectExtension.size() &&
-        StartsIgnoringCase(reference.substr(colon - kObjectExtension.size()), kObjectExtension)) {
+    if (const std::size_t colon = ObjectPrefixEnd(reference); colon != std::string_view::npos) {
       parsed.object = std::string(reference.substr(0, colon));
       reference = reference.substr(colon + 1);
     }

@@ -32,6 +32,10 @@ struct SeeAlsoReference {
   std::string name;
 };
 
+/// Where the object prefix of a see-also reference ends: the first colon, when the part
+/// before it is a name ending in ".ngo" (any case); npos when the reference has none.
+std::size_t ObjectPrefixEnd(std::string_view reference);
+
 /// The references of a `!seealso:` value; false with `error` set when one is malformed.
 bool ParseSeeAlsos(std::string_view value, std::vector<SeeAlsoReference>& references, std::string& error);
 
