@@ -12,6 +12,7 @@
 #include "guide/decompile.h"
 #include "guide/dump.h"
 #include "guide/error.h"
+#include "guide/guide_search.h"
 #include "guide/linker.h"
 #include "guide/make.h"
 #include "guide/names.h"
@@ -20,6 +21,7 @@
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/terminal.h"
 
 namespace {
 
@@ -88,6 +90,24 @@ int RunDump(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kIgnoreCaseFlag = "-i";
+// grep's statuses: a match, none; usage errors are 2 as for every verb.
+constexpr int kMatchedStatus = 0;
+constexpr int kNoMatchStatus = 1;
+
+int UsageError(const std::string& message);
+
+int RunSearch(const Invocation& call) {
+  std::string text;
+  if (!textfile::terminal::TypedText(call.operands[1], text))
+    return UsageError("TEXT holds a character that code page 437 does not have");
+  const bool matched = guide::SearchGuide(call.operands[0], text, call.Has(kIgnoreCaseFlag),
+                                          textfile::terminal::LocaleIsUtf8());
+  return matched ? kMatchedStatus : kNoMatchStatus;
+}
+
+constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII letters"}};
+
 int RunHelp(const Invocation& call);
 
 constexpr Verb kVerbs[] = {
@@ -137,6 +157,11 @@ constexpr Verb kVerbs[] = {
      "dump needs one GUIDE",
      {},
      RunDump},
+    {"search", "GUIDE TEXT", "show every entry of GUIDE that holds TEXT, with its path",
+     "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
+     "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
+     "nothing did (or on an error), 2 on a usage error, as grep.\n",
+     2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
     {"help", "[VERB]", "show this help, or VERB's", "", 0, 1, "help takes at most one VERB", {}, RunHelp},
 };
 
