@@ -22,6 +22,8 @@
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
 #include "textfile/terminal.h"
+#include "view/key_help.h"
+#include "view/run_view.h"
 
 namespace {
 
@@ -88,6 +90,16 @@ int RunDecompile(const Invocation& call) {
 int RunDump(const Invocation& call) {
   guide::DumpGuide(call.operands[0]);
   return 0;
+}
+
+int RunView(const Invocation& call) {
+  std::string refusal;
+  const int status = view::RunView(call.operands[0], refusal);
+  if (!refusal.empty()) {
+    const std::string line = std::string(kProgramName) + ": " + refusal + "\n";
+    textfile::platform::WriteStandardError(line.data(), line.size());
+  }
+  return status;
 }
 
 constexpr std::string_view kIgnoreCaseFlag = "-i";
@@ -157,6 +169,15 @@ constexpr Verb kVerbs[] = {
      "dump needs one GUIDE",
      {},
      RunDump},
+    {"view",
+     "GUIDE",
+     "read GUIDE on the whole screen, following its links",
+     view::kViewHelp,
+     1,
+     1,
+     "view needs one GUIDE",
+     {},
+     RunView},
     {"search", "GUIDE TEXT", "show every entry of GUIDE that holds TEXT, with its path",
      "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
      "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
