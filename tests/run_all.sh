@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-need_packages "${BUILD_PACKAGES[@]}" groff-base  # groff checks the manual page
+need_packages "${BUILD_PACKAGES[@]}" groff-base tmux  # groff checks the manual page; the viewer runs in tmux
 need_cmake_3_25
 cmake --workflow --preset dev

@@ -107,13 +107,18 @@ void OnStop(int) {
 
 void OnWake(int) { Wake(); }
 
-void Install(int signal_number, void (*handler)(int), struct sigaction* saved) {
+enum class WhenIgnored { kKeep, kCatch };
+
+void Install(int signal_number, void (*handler)(int), struct sigaction* saved, WhenIgnored ignored) {
+  sigaction(signal_number, nullptr, saved);
+  // A signal ignored from the start (nohup's SIGHUP) stays ignored, as the caller meant.
+  if (ignored == WhenIgnored::kKeep && saved->sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, saved);
+  sigaction(signal_number, &action, nullptr);
 }
 
 bool MakeWakePipe() {
@@ -178,10 +183,10 @@ bool Enter(std::string& why) {
   }
   std::size_t next = 0;
   for (const int signal_number : kEndingSignals)
-    Install(signal_number, OnEndingSignal, &saved_ending[next++]);
-  Install(SIGWINCH, OnWake, &saved_winch);
-  Install(SIGCONT, OnWake, &saved_cont);
-  Install(SIGTSTP, OnStop, &saved_tstp);
+    Install(signal_number, OnEndingSignal, &saved_ending[next++], WhenIgnored::kKeep);
+  Install(SIGWINCH, OnWake, &saved_winch, WhenIgnored::kCatch);
+  Install(SIGCONT, OnWake, &saved_cont, WhenIgnored::kCatch);
+  Install(SIGTSTP, OnStop, &saved_tstp, WhenIgnored::kKeep);
   entered = 1;
   TakeScreen();
   return true;
