@@ -8,6 +8,7 @@
 #   conversion_fuzzer   the whole conversion; 60 s; stem fuzz
 #   guide_build_fuzzer  the guide builder's compile and link; 30 s; stem guide-fuzz
 #   guide_read_fuzzer   arbitrary bytes as a guide; 30 s; stem guide-read-fuzz
+#   view_fuzzer         arbitrary bytes as a guide in the viewer, random keys; 30 s; stem view-fuzz
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,8 +26,10 @@ case $target in
     default_seconds=30 stem=guide-fuzz max_len=65536 dict=fuzz/guide_build.dict make_seeds=fuzz/make_guide_corpus.sh ;;
   guide_read_fuzzer)
     default_seconds=30 stem=guide-read-fuzz max_len=65536 ;;
+  view_fuzzer)
+    default_seconds=30 stem=view-fuzz max_len=65536 ;;
   *)
-    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer)" >&2
+    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, view_fuzzer)" >&2
     exit 2 ;;
 esac
 seconds=${2:-$default_seconds}
@@ -42,7 +45,7 @@ if [ -n "$make_seeds" ]; then
   bash "$make_seeds" "$build/$stem-seeds"
   seeds+=("$build/$stem-seeds")
 else
-  # The reader's seeds are the sample guides, when the shared samples are there.
+  # The readers' seeds are the sample guides, when the shared samples are there.
   for dir in ../shared/ng-samples/guides ../shared/ng-samples/eg; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
