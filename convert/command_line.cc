@@ -6,7 +6,9 @@
 
 #include "convert/run.h"
 #include "loomwright_version.h"
+#include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 
 namespace convert {
 
@@ -39,29 +41,11 @@ constexpr char kHelpText[] =
     "\n"
     "Full documentation: man loomwright\n";
 
-// Arguments come from anywhere; a control byte in one must not break the message line.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char byte : text)
-    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
-  return shown;
-}
-
 void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
 
 void WriteError(const std::string& message) {
   const std::string line = std::string(kProgramName) + ": " + message + "\n";
   textfile::platform::WriteStandardError(line.data(), line.size());
-}
-
-const char* WhyNotEntered(textfile::platform::Failure failure) {
-  using textfile::platform::Failure;
-  switch (failure) {
-    case Failure::kMissing: return "no such directory";
-    case Failure::kMissingDirectory: return "not a directory";
-    case Failure::kAccessRefused: return "permission denied";
-    default: return "the system refused it";
-  }
 }
 
 CommandLine UsageError(std::string message) {
@@ -79,7 +63,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      return UsageError("extra operand '" + Shown(argument) + "'");
+      return UsageError("extra operand '" + textfile::Printable(argument) + "'");
     }
     if (argument == "--") {
       options_ended = true;
@@ -99,7 +83,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (argument.starts_with(kDirectoryShortOption)) {
       line.directories.emplace_back(argument.substr(kDirectoryShortOption.size()));
     } else {
-      return UsageError("unknown option '" + Shown(argument) + "'");
+      return UsageError("unknown option '" + textfile::Printable(argument) + "'");
     }
   }
   return line;
@@ -119,7 +103,8 @@ int RunCommandLine(std::span<const char* const> arguments) {
   for (const std::string& directory : line.directories) {
     textfile::platform::Failure failure = textfile::platform::Failure::kNone;
     if (!textfile::platform::ChangeDirectory(directory, failure)) {
-      WriteError("cannot enter directory '" + Shown(directory) + "': " + WhyNotEntered(failure));
+      WriteError("cannot enter directory '" + textfile::Printable(directory) +
+                 "': " + std::string(textfile::FailureWords(failure)));
       return kUsageExitStatus;
     }
   }
