@@ -64,11 +64,11 @@ int Convert(RunValues& values) {
   textfile::ClearScreen();
   if (!textfile::IsPresent(kIntroductionFileName)) {
     ShowStartUpStop(true);
-    return 0;
+    return kNothingConvertedStatus;
   }
   if (!textfile::IsPresent(DataFileName(kFirstDataLetter))) {
     ShowStartUpStop(false);
-    return 0;
+    return kNothingConvertedStatus;
   }
   RunPhases(values);
   textfile::CloseAll();

@@ -10,10 +10,10 @@
 // "=" a hard link to the file before it; their bytes are ignored.
 //
 // Each input runs convert::Run() in a private directory. A broken promise aborts:
-// a status other than 0 or 255; a 255 without one well-formed report at the end
-// of the screen, or a 0 with one; an entry left beside the run directory, or one
-// in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...)
-// or the file outside the run directory with other bytes or another identity; a file handle or file slot left
+// a status other than 0, 1 or 255; a 255 without one well-formed report at the end
+// of the screen, or a 0 or 1 with one; a 1 without the start-up banner, or a 0 with it; an entry left beside
+// the run directory, or one in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...) or
+// the file outside the run directory with other bytes or another identity; a file handle or file slot left
 // open; a section file name used twice; and after a complete run, a name in INTERRUP.BAT, a "!file:" link of
 // the menus or an object of INTER whose source is missing, or a written file that INTERRUP.BAT does not name.
 #include <dirent.h>
@@ -238,8 +238,9 @@ bool IsReportLine(std::string_view line) {
 
 void CheckScreen(int status, const std::string& screen) {
   const std::size_t report = screen.find(kReportMiddle);
-  if (status == 0) {
-    Require(report == std::string::npos, "a report on the screen of a run that ended with 0");
+  if (status != 255) {
+    Require(report == std::string::npos, "a report on the screen of a run that ended without one");
+    Require((status == 1) == BeginsWith(screen, kBanner), "a start-up stop that did not end with 1");
     return;
   }
   Require(report != std::string::npos, "status 255 without a report");
@@ -296,7 +297,7 @@ void CheckCompleteRun(const std::vector<std::string>& entries, const std::set<st
 void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_before,
               const std::vector<std::pair<std::string, FileState>>& list_files_before,
               const FileState& outside_before) {
-  Require(status == 0 || status == 255, "exit status " + std::to_string(status));
+  Require(status == 0 || status == 1 || status == 255, "exit status " + std::to_string(status));
   Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "run", "screen"},
           "an entry beside the run directory");
   Require(StateOf(place.outside) == outside_before, "the file outside the run directory changed");
@@ -323,7 +324,7 @@ void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_b
 
   const std::string screen = ReadWholeFile(place.screen);
   CheckScreen(status, screen);
-  if (status == 0 && !BeginsWith(screen, kBanner)) CheckCompleteRun(entries, inputs);
+  if (status == 0) CheckCompleteRun(entries, inputs);
 }
 
 void EmptyRunDirectory() {

@@ -68,7 +68,7 @@ TEST(CommandLine, EachArgumentVectorGivesItsStatusOutputsAndFiles) {
        "<sample>",
        "",
        Touches::kConvertsTheList},
-      {"-C into a directory without the list", {"-C", "../empty"}, 0, no_introduction, "", Touches::kNothing},
+      {"-C into a directory without the list", {"-C", "../empty"}, 1, no_introduction, "", Touches::kNothing},
       {"--help", {"--help"}, 0, "<help>", "", Touches::kNothing},
       {"-h", {"-h"}, 0, "<help>", "", Touches::kNothing},
       {"help wins when it comes first", {"--help", "--bogus"}, 0, "<help>", "", Touches::kNothing},
