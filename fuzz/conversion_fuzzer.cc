@@ -49,6 +49,7 @@ constexpr std::string_view kDataFilePrefix = "INTERRUP.";
 constexpr std::string_view kBatchFile = "INTERRUP.BAT";
 constexpr std::string_view kBanner = "LOOMWRIGHT VERSION 1.0\r\n";
 constexpr std::string_view kReportMiddle = " in module CONVERT  at address ";
+constexpr std::string_view kReasonPrefix = "loomwright: ";
 constexpr std::size_t kLongestName = 12;
 constexpr char kLastLetter = 'Z';
 constexpr std::size_t kInterMenuLines = 7;  // two "!menu" lines and five entries
@@ -67,6 +68,7 @@ struct Place {
   std::string base;     // holds the run directory, the screen capture and the outside file
   std::string run;      // the conversion's current directory
   std::string screen;   // the conversion's standard output
+  std::string reason;   // its standard error
   std::string outside;  // a file no run may change, whatever names link to it
   int home = -1;        // where libFuzzer writes its artifacts
 };
@@ -236,6 +238,17 @@ bool IsReportLine(std::string_view line) {
   return true;
 }
 
+// A fatal stop adds one line naming its cause; nothing else writes there.
+void CheckReason(int status, const std::string& reason) {
+  if (status != 255) {
+    Require(reason.empty(), "standard error of a run without a report: " + reason);
+    return;
+  }
+  Require(BeginsWith(reason, kReasonPrefix) && reason.size() > kReasonPrefix.size() + 1 &&
+              reason.back() == '\n' && reason.find('\n') == reason.size() - 1,
+          "not one reason line: " + reason);
+}
+
 void CheckScreen(int status, const std::string& screen) {
   const std::size_t report = screen.find(kReportMiddle);
   if (status != 255) {
@@ -298,7 +311,7 @@ void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_b
               const std::vector<std::pair<std::string, FileState>>& list_files_before,
               const FileState& outside_before) {
   Require(status == 0 || status == 1 || status == 255, "exit status " + std::to_string(status));
-  Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "run", "screen"},
+  Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "reason", "run", "screen"},
           "an entry beside the run directory");
   Require(StateOf(place.outside) == outside_before, "the file outside the run directory changed");
   for (const auto& [name, state] : list_files_before) {
@@ -324,6 +337,7 @@ void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_b
 
   const std::string screen = ReadWholeFile(place.screen);
   CheckScreen(status, screen);
+  CheckReason(status, ReadWholeFile(place.reason));
   if (status == 0) CheckCompleteRun(entries, inputs);
 }
 
@@ -345,6 +359,7 @@ void RemovePlace() {
   }
   rmdir(place.run.c_str());
   unlink(place.screen.c_str());
+  unlink(place.reason.c_str());
   unlink(place.outside.c_str());
   if (DIR* listing = opendir(place.base.c_str())) {
     while (const dirent* entry = readdir(listing)) {
@@ -374,9 +389,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   place.base = pattern;
   place.run = place.base + "/run";
   place.screen = place.base + "/screen";
+  place.reason = place.base + "/reason";
   place.outside = place.base + "/outside";
   Require(mkdir(place.run.c_str(), 0755) == 0, "mkdir failed");
   WriteWholeFile(place.screen, "");
+  WriteWholeFile(place.reason, "");
   WriteWholeFile(place.outside, kOutsideBytes);
   place.home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(place.home >= 0, "cannot open the current directory");
@@ -398,18 +415,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int descriptors_before = OpenDescriptorCount();
   std::fflush(stdout);
+  std::fflush(stderr);
   const int saved_stdout = dup(STDOUT_FILENO);
+  const int saved_stderr = dup(STDERR_FILENO);
   const int screen = open(place.screen.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  Require(saved_stdout >= 0 && screen >= 0, "cannot capture the screen");
-  dup2(screen, STDOUT_FILENO);
-  close(screen);
+  const int reason = open(place.reason.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  Require(saved_stdout >= 0 && saved_stderr >= 0 && screen >= 0 && reason >= 0, "cannot capture the screen");
   Require(chdir(place.run.c_str()) == 0, "cannot enter the run directory");
+  dup2(screen, STDOUT_FILENO);
+  dup2(reason, STDERR_FILENO);
+  close(screen);
+  close(reason);
 
   const int status = convert::Run();
 
-  Require(fchdir(place.home) == 0, "cannot leave the run directory");
+  // Standard error first: a broken promise from here on must be seen.
+  dup2(saved_stderr, STDERR_FILENO);
   dup2(saved_stdout, STDOUT_FILENO);
+  close(saved_stderr);
   close(saved_stdout);
+  Require(fchdir(place.home) == 0, "cannot leave the run directory");
 
   CheckRun(status, inputs, descriptors_before, list_files_before, outside_before);
   EmptyRunDirectory();
