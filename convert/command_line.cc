@@ -94,7 +94,9 @@ int RunCommandLine(std::span<const char* const> arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.request) {
     case Request::kHelp: WriteOut(kHelpText); return 0;
-    case Request::kVersion: WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n"); return 0;
+    case Request::kVersion:
+      WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" + kLoomwrightCopyrightLines);
+      return 0;
     case Request::kUsageError:
       WriteError(line.usage_error + "\nTry '" + kProgramName + " --help'.");
       return kUsageExitStatus;

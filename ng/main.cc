@@ -283,7 +283,8 @@ int Run(const std::vector<std::string>& arguments) {
     } else if (argument == "-h" || argument == "--help") {
       return WriteHelp(verb == nullptr ? ProgramHelp() : VerbHelp(*verb));
     } else if (argument == "--version") {
-      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" +
+                       kLoomwrightCopyrightLines);
     } else if (verb != nullptr && IsFlagOf(*verb, argument)) {
       call.flags.push_back(argument);
     } else if (verb == nullptr && (argument == kDirectoryShortOption || argument == kDirectoryOption)) {

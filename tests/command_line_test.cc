@@ -76,7 +76,7 @@ TEST(CommandLine, EachArgumentVectorGivesItsStatusOutputsAndFiles) {
       {"--version",
        {"--version"},
        0,
-       std::string("loomwright ") + kLoomwrightVersion + "\n",
+       std::string("loomwright ") + kLoomwrightVersion + "\n" + kLoomwrightCopyrightLines,
        "",
        Touches::kNothing},
       {"unknown long option", {"--x"}, 2, "", "loomwright: unknown option '--x'\n" + kTry, Touches::kNothing},
