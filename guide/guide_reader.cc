@@ -13,6 +13,7 @@
 
 #include "guide/error.h"
 #include "guide/little_endian.h"
+#include "textfile/failure_words.h"
 
 namespace guide {
 
@@ -71,55 +72,83 @@ void Renew(Record& record) {
 
 }  // namespace
 
-GuideReader::GuideReader(std::string path) : path_(std::move(path)) {
+GuideReader::GuideReader(std::string path, Access access) : path_(std::move(path)), access_(access) {
   platform::Failure failure = platform::Failure::kNone;
-  file_ = platform::OpenRead(path_, failure);
+  if (access_ == Access::kForwardOnly && path_ == kStandardInputName) {
+    file_ = platform::StandardInputFile();
+    path_ = kStandardInputShown;
+    owns_file_ = false;
+  } else {
+    file_ = access_ == Access::kForwardOnly ? platform::OpenSequential(path_, failure)
+                                            : platform::OpenRead(path_, failure);
+  }
   if (file_ == platform::kNoFile) Fail(path_, 0, FailureText("cannot open", failure));
   variable_.reserve(layout::kLongestVariablePart);
   block_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
   try {
     ReadHeader();
   } catch (...) {
-    platform::CloseFile(file_, failure);
+    if (owns_file_) platform::CloseFile(file_, failure);
     throw;
   }
 }
 
 GuideReader::~GuideReader() {
   platform::Failure failure = platform::Failure::kNone;
-  platform::CloseFile(file_, failure);
+  if (owns_file_) platform::CloseFile(file_, failure);
 }
 
-std::size_t GuideReader::ReadUpTo(char* bytes, std::size_t size) {
+void GuideReader::Damaged(std::uint64_t offset, const std::string& what) const {
+  throw RecordDamage{"damaged guide at offset " + std::to_string(offset) + ": " + what};
+}
+
+std::size_t GuideReader::ReadBytesAt(std::uint64_t offset, char* bytes, std::size_t size) {
+  if (offset < block_start_ || offset > block_start_ + end_) {
+    // Outside the block: the file position moves there and the block starts anew.
+    platform::Failure failure = platform::Failure::kNone;
+    if (access_ == Access::kForwardOnly || !platform::SeekTo(file_, offset, failure))
+      Damaged(offset, "the guide cannot be read at that offset (" +
+                          std::string(access_ == Access::kForwardOnly ? "it is read forward only"
+                                                                      : textfile::FailureWords(failure)) +
+                          ")");
+    block_start_ = offset;
+    end_ = 0;
+  }
+  std::size_t next = static_cast<std::size_t>(offset - block_start_);
   std::size_t got = 0;
   while (got < size) {
-    if (next_ == end_) {
+    if (next == end_) {
+      // The block holds the bytes up to the file position, so a refill follows on.
+      if (end_ == kFileBufferSize) {
+        block_start_ += end_;
+        next = end_ = 0;
+      }
       platform::Failure failure = platform::Failure::kNone;
-      const long count = platform::Read(file_, block_.get(), kFileBufferSize, failure);
-      if (count < 0) Fail(path_, 0, FailureText("cannot read", failure));
+      const long count = platform::Read(file_, block_.get() + end_, kFileBufferSize - end_, failure);
+      if (count < 0) Damaged(offset, FailureText("cannot read", failure));
       if (count == 0) break;
-      next_ = 0;
-      end_ = static_cast<std::size_t>(count);
+      end_ += static_cast<std::size_t>(count);
     }
-    const std::size_t piece = std::min(size - got, end_ - next_);
-    std::memcpy(bytes + got, block_.get() + next_, piece);
-    next_ += piece;
+    const std::size_t piece = std::min(size - got, end_ - next);
+    std::memcpy(bytes + got, block_.get() + next, piece);
+    next += piece;
     got += piece;
   }
   return got;
 }
 
-void GuideReader::Damaged(std::uint64_t offset, const std::string& what) const {
-  Fail(path_, 0, "damaged guide at offset " + std::to_string(offset) + ": " + what);
-}
-
 void GuideReader::ReadHeader() {
   char bytes[layout::kHeaderSize];
-  const std::size_t got = ReadUpTo(bytes, sizeof bytes);
+  std::size_t got = 0;
+  try {
+    got = ReadBytesAt(0, bytes, sizeof bytes);
+  } catch (const RecordDamage& damage) {
+    Fail(path_, 0, damage.what);
+  }
   if (got < 2) Fail(path_, 0, "not a Norton Guides file: too short for a header");
   const std::string_view header(bytes, got);
   header_.magic.assign(header.substr(0, 2));
-  if (header_.magic != layout::kMagic && header_.magic != "EH")
+  if (header_.magic != layout::kMagic && header_.magic != layout::kExpertHelpMagic)
     Fail(path_, 0, "not a Norton Guides file: it begins with neither \"NG\" nor \"EH\"");
   if (got < layout::kHeaderSize)
     Fail(path_, 0,
@@ -142,70 +171,118 @@ void GuideReader::ReadHeader() {
 }
 
 bool GuideReader::Next(Record& record) {
-  char fixed_bytes[layout::kRecordFixedSize];
-  const std::size_t got = ReadUpTo(fixed_bytes, sizeof fixed_bytes);
-  if (got == 0) {
+  std::string damage;
+  const ReadResult result = Read(offset_, record, damage);
+  if (result == ReadResult::kDamaged) Fail(path_, 0, damage);
+  if (result == ReadResult::kEnd) {
     if (records_read_ < header_.menu_count)
-      Damaged(offset_, "the header announces " + std::to_string(header_.menu_count) +
-                           " menus, the file holds " + std::to_string(records_read_));
+      Fail(path_, 0,
+           "damaged guide at offset " + std::to_string(offset_) + ": the header announces " +
+               std::to_string(header_.menu_count) + " menus, the file holds " +
+               std::to_string(records_read_));
     return false;
   }
-  if (got < sizeof fixed_bytes)
-    Damaged(offset_, "the file ends " + std::to_string(got) + " bytes into a record's 26-byte fixed part");
-  for (char& byte : fixed_bytes) byte = static_cast<char>(byte ^ layout::kXorKey);
-  const std::string_view fixed(fixed_bytes, sizeof fixed_bytes);
-
-  Renew(record);
-  record.offset = offset_;
-  const std::uint16_t type = Word(fixed, layout::kTypeAt);
-  record.type = static_cast<RecordType>(type);
-  record.length = Word(fixed, layout::kLengthAt);
-  record.count = Word(fixed, layout::kCountAt);
-  if (record.type != RecordType::kShortEntry && record.type != RecordType::kLongEntry &&
-      record.type != RecordType::kMenu)
-    Damaged(offset_, "unknown record type " + std::to_string(type));
+  // In file order the menus come first, as many as the header announces.
   const bool menu_expected = records_read_ < header_.menu_count;
   if (menu_expected && record.type != RecordType::kMenu)
-    Damaged(offset_, "an entry where menu " + std::to_string(records_read_ + 1) + " of " +
-                         std::to_string(header_.menu_count) + " should be");
+    Fail(path_, 0,
+         "damaged guide at offset " + std::to_string(offset_) + ": an entry where menu " +
+             std::to_string(records_read_ + 1) + " of " + std::to_string(header_.menu_count) + " should be");
   if (!menu_expected && record.type == RecordType::kMenu)
-    Damaged(offset_,
-            "a menu record beyond the " + std::to_string(header_.menu_count) + " the header announces");
-
-  variable_.resize(record.length);
-  if (ReadUpTo(variable_.data(), variable_.size()) < variable_.size())
-    Damaged(offset_, "the record's " + std::to_string(record.length) +
-                         "-byte variable part runs past the end of the file");
-  for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
-  const std::string_view variable(variable_);
-  // Each reader sizes the vectors of its own type; those of the others are emptied.
-  if (record.type != RecordType::kMenu) record.prompts.clear();
-  if (record.type != RecordType::kShortEntry) record.items.clear();
-  if (record.type != RecordType::kLongEntry) record.lines.clear();
-  if (record.type != RecordType::kLongEntry) record.see_alsos.clear();
-  if (record.type == RecordType::kMenu) {
-    ReadMenu(fixed, variable, record);
-  } else {
-    ReadEntryFields(fixed, record);
-    if (record.type == RecordType::kShortEntry) ReadList(variable, record);
-    if (record.type == RecordType::kLongEntry) ReadLongEntry(variable, record);
-  }
-
+    Fail(path_, 0,
+         "damaged guide at offset " + std::to_string(offset_) + ": a menu record beyond the " +
+             std::to_string(header_.menu_count) + " the header announces");
   offset_ += layout::kRecordFixedSize + record.length;
   ++records_read_;
   return true;
 }
 
+bool GuideReader::ReadAt(std::uint64_t offset, Record& record, std::string& damage) {
+  const ReadResult result = Read(offset, record, damage);
+  if (result == ReadResult::kEnd)
+    damage = "damaged guide at offset " + std::to_string(offset) + ": no record there, the file ends";
+  return result == ReadResult::kRecord;
+}
+
+bool GuideReader::ReadFieldsAt(std::uint64_t offset, EntryFields& fields, std::string& damage) {
+  try {
+    return ReadFixedPart(offset, fields);
+  } catch (const RecordDamage& found) {
+    damage = found.what;
+    return false;
+  }
+}
+
+bool GuideReader::ReadFixedPart(std::uint64_t offset, EntryFields& fields) {
+  if (offset < layout::kHeaderSize) Damaged(offset, "a record cannot start inside the header");
+  char fixed_bytes[layout::kRecordFixedSize];
+  const std::size_t got = ReadBytesAt(offset, fixed_bytes, sizeof fixed_bytes);
+  if (got == 0) return false;
+  if (got < sizeof fixed_bytes)
+    Damaged(offset, "the file ends " + std::to_string(got) + " bytes into a record's 26-byte fixed part");
+  for (char& byte : fixed_bytes) byte = static_cast<char>(byte ^ layout::kXorKey);
+  const std::string_view fixed(fixed_bytes, sizeof fixed_bytes);
+  const std::uint16_t type = Word(fixed, layout::kTypeAt);
+  fields.type = static_cast<RecordType>(type);
+  if (fields.type != RecordType::kShortEntry && fields.type != RecordType::kLongEntry &&
+      fields.type != RecordType::kMenu)
+    Damaged(offset, "unknown record type " + std::to_string(type));
+  fields.length = Word(fixed, layout::kLengthAt);
+  fields.count = Word(fixed, layout::kCountAt);
+  fields.see_also_at = Word(fixed, layout::kSeeAlsoAt);
+  fields.links.parent_line = Word(fixed, layout::kParentLineAt);
+  fields.links.parent = Long(fixed, layout::kParentAt);
+  fields.links.menu = Word(fixed, layout::kMenuIndexAt);
+  fields.links.prompt = Word(fixed, layout::kPromptIndexAt);
+  fields.links.previous = Long(fixed, layout::kPreviousAt);
+  fields.links.next = Long(fixed, layout::kNextAt);
+  fixed_.assign(fixed);
+  return true;
+}
+
+GuideReader::ReadResult GuideReader::Read(std::uint64_t offset, Record& record, std::string& damage) {
+  try {
+    Renew(record);
+    record.offset = offset;
+    if (!ReadFixedPart(offset, record)) return ReadResult::kEnd;
+    variable_.resize(record.length);
+    if (ReadBytesAt(offset + layout::kRecordFixedSize, variable_.data(), variable_.size()) < variable_.size())
+      Damaged(offset, "the record's " + std::to_string(record.length) +
+                          "-byte variable part runs past the end of the file");
+    for (char& byte : variable_) byte = static_cast<char>(byte ^ layout::kXorKey);
+    const std::string_view variable(variable_);
+    // Each reader sizes the vectors of its own type; those of the others are emptied.
+    if (record.type != RecordType::kMenu) record.prompts.clear();
+    if (record.type != RecordType::kShortEntry) record.items.clear();
+    if (record.type != RecordType::kLongEntry) record.lines.clear();
+    if (record.type != RecordType::kLongEntry) record.see_alsos.clear();
+    if (record.type == RecordType::kMenu) {
+      // A menu's fixed part holds no links; word 6 is its slot table's offset.
+      record.links = EntryLinks();
+      record.see_also_at = 0;
+      ReadMenu(fixed_, variable, record);
+    } else if (record.type == RecordType::kShortEntry) {
+      ReadList(variable, record);
+    } else {
+      ReadLongEntry(variable, record);
+    }
+    return ReadResult::kRecord;
+  } catch (const RecordDamage& found) {
+    damage = found.what;
+    return ReadResult::kDamaged;
+  }
+}
+
 void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const {
   const std::size_t end = variable.size();
   auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
-  if (record.count == 0) Damaged(offset_, "a menu record with a prompt count word of 0");
+  if (record.count == 0) Damaged(record.offset, "a menu record with a prompt count word of 0");
   const std::size_t prompts = record.count - 1u;
   const std::size_t slots_at = prompts * layout::kMenuTargetSize;
   const std::size_t strings_at = slots_at + (prompts + 1) * layout::kMenuSlotSize;
   if (strings_at > end)
-    Damaged(offset_, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
-                         std::to_string(end) + " bytes");
+    Damaged(record.offset, "a menu of " + std::to_string(prompts) + " prompts needs more than its " +
+                               std::to_string(end) + " bytes");
   if (Word(fixed, layout::kMenuSlotTableAt) != slots_at)
     oddity("slot table offset " + Hex(Word(fixed, layout::kMenuSlotTableAt)));
   if (!OnlyNuls(fixed.substr(layout::kMenuReservedAt)))
@@ -214,13 +291,13 @@ void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Re
     record.prompt_targets.push_back(Long(variable, prompt * layout::kMenuTargetSize));
   std::size_t at = strings_at;
   if (!StringAt(variable, at, end, record.menu_title, at))
-    Damaged(offset_, "the menu title runs past the record");
+    Damaged(record.offset, "the menu title runs past the record");
   std::vector<std::size_t> string_offsets;
   record.prompts.resize(prompts);
   for (std::size_t prompt = 0; prompt < prompts; ++prompt) {
     string_offsets.push_back(at);
     if (!StringAt(variable, at, end, record.prompts[prompt], at))
-      Damaged(offset_, "menu prompt " + std::to_string(prompt + 1) + " runs past the record");
+      Damaged(record.offset, "menu prompt " + std::to_string(prompt + 1) + " runs past the record");
   }
   string_offsets.push_back(at);
   if (at >= end || variable[at] != '\0')
@@ -235,23 +312,13 @@ void GuideReader::ReadMenu(std::string_view fixed, std::string_view variable, Re
   }
 }
 
-void GuideReader::ReadEntryFields(std::string_view fixed, Record& record) const {
-  record.see_also_at = Word(fixed, layout::kSeeAlsoAt);
-  record.links.parent_line = Word(fixed, layout::kParentLineAt);
-  record.links.parent = Long(fixed, layout::kParentAt);
-  record.links.menu = Word(fixed, layout::kMenuIndexAt);
-  record.links.prompt = Word(fixed, layout::kPromptIndexAt);
-  record.links.previous = Long(fixed, layout::kPreviousAt);
-  record.links.next = Long(fixed, layout::kNextAt);
-}
-
 void GuideReader::ReadList(std::string_view variable, Record& record) const {
   const std::size_t end = variable.size();
   auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
   const std::size_t table_end = std::size_t{record.count} * layout::kItemSize;
   if (table_end > end)
-    Damaged(offset_, "a list of " + std::to_string(record.count) + " items needs more than its " +
-                         std::to_string(end) + " bytes");
+    Damaged(record.offset, "a list of " + std::to_string(record.count) + " items needs more than its " +
+                               std::to_string(end) + " bytes");
   if (record.see_also_at != 0) oddity("a list with a see-also offset");
   if (record.links.previous != 0 || record.links.next != 0) oddity("a list with previous or next set");
   record.items.resize(record.count);
@@ -260,7 +327,7 @@ void GuideReader::ReadList(std::string_view variable, Record& record) const {
     record.items[item].target = Long(variable, item * layout::kItemSize + 2);
     std::size_t after = 0;
     if (text_at < table_end || !StringAt(variable, text_at, end, record.items[item].text, after))
-      Damaged(offset_, "the text of item " + std::to_string(item + 1) + " lies outside the record");
+      Damaged(record.offset, "the text of item " + std::to_string(item + 1) + " lies outside the record");
   }
   std::size_t at = table_end;
   for (std::size_t item = 0; item < record.count; ++item) {
@@ -277,25 +344,25 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
   const std::size_t end = variable.size();
   auto oddity = [&](const std::string& what) { NoteOddity(record, what); };
   const std::size_t text_end = record.see_also_at != 0 ? record.see_also_at : end;
-  if (text_end > end) Damaged(offset_, "the see-also block lies past the record's end");
+  if (text_end > end) Damaged(record.offset, "the see-also block lies past the record's end");
   std::size_t at = 0;
   if (record.count > text_end)
-    Damaged(offset_,
+    Damaged(record.offset,
             std::to_string(record.count) + " lines do not fit in " + std::to_string(text_end) + " bytes");
   record.lines.resize(record.count);
   for (std::size_t line = 0; line < record.count; ++line)
     if (!StringAt(variable, at, text_end, record.lines[line], at))
-      Damaged(offset_, "line " + std::to_string(line + 1) + " of " + std::to_string(record.count) +
-                           " runs past the text");
+      Damaged(record.offset, "line " + std::to_string(line + 1) + " of " + std::to_string(record.count) +
+                                 " runs past the text");
   if (at != text_end) oddity("bytes after the last line");
   if (record.see_also_at != 0) {
     if (text_end + layout::kSeeAlsoCountSize > end)
-      Damaged(offset_, "the see-also count lies past the record's end");
+      Damaged(record.offset, "the see-also count lies past the record's end");
     const std::size_t see_alsos = Word(variable, text_end);
     const std::size_t names_at =
         text_end + layout::kSeeAlsoCountSize + see_alsos * layout::kSeeAlsoTargetSize;
     if (names_at > end)
-      Damaged(offset_, std::to_string(see_alsos) + " see-also targets do not fit in the record");
+      Damaged(record.offset, std::to_string(see_alsos) + " see-also targets do not fit in the record");
     if (see_alsos == 0) oddity("an empty see-also block");
     record.see_alsos.resize(see_alsos);
     at = names_at;
@@ -303,7 +370,7 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
       record.see_alsos[see_also].target =
           Long(variable, text_end + layout::kSeeAlsoCountSize + see_also * layout::kSeeAlsoTargetSize);
       if (!StringAt(variable, at, end, record.see_alsos[see_also].name, at))
-        Damaged(offset_, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
+        Damaged(record.offset, "see-also name " + std::to_string(see_also + 1) + " runs past the record");
     }
     if (at + 1 != end || variable[at] != '\0') oddity("stale bytes at the end of the see-also block");
   } else {

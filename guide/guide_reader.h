@@ -54,10 +54,21 @@ struct Record : EntryFields {
   std::string layout_oddity;  // empty when canonical; else what differs, in words
 };
 
+/// The operand that names standard input, for the verbs that read a guide forward only.
+inline constexpr char kStandardInputName[] = "-";
+inline constexpr char kStandardInputShown[] = "(standard input)";
+
+/// A guide read through one block buffer: record by record in file order, or any record by
+/// its offset. Never more than a block and one record are held.
 class GuideReader {
  public:
-  /// Opens the guide and reads its header; a missing or damaged file ends with Fail().
-  explicit GuideReader(std::string path);
+  /// kRandom needs a regular file; kForwardOnly also reads a pipe, and "-" (standard input),
+  /// but only in file order.
+  enum class Access { kRandom, kForwardOnly };
+
+  /// Opens the guide and reads its header; a file that cannot be opened, is no guide or ends
+  /// inside the header ends with Fail().
+  explicit GuideReader(std::string path, Access access = Access::kRandom);
   ~GuideReader();
   GuideReader(const GuideReader&) = delete;
   GuideReader& operator=(const GuideReader&) = delete;
@@ -65,26 +76,45 @@ class GuideReader {
   const GuideHeader& header() const { return header_; }
   const std::string& path() const { return path_; }
 
-  /// Reads the next record; false at the end of the file. Damage ends with Fail().
+  /// Reads the next record in file order, the menus first as the header counts them;
+  /// false at the end of the file. Damage ends with Fail().
   bool Next(Record& record);
 
+  /// Reads the record that starts at `offset`. False when none can be read there, with
+  /// `damage` saying why ("damaged guide at offset N: ..."); the reader stays usable.
+  bool ReadAt(std::uint64_t offset, Record& record, std::string& damage);
+
+  /// Only the fixed part of the record at `offset`: false at the end of the file (with
+  /// `damage` empty) or with `damage` set.
+  bool ReadFieldsAt(std::uint64_t offset, EntryFields& fields, std::string& damage);
+
  private:
-  std::size_t ReadUpTo(char* bytes, std::size_t size);
+  enum class ReadResult { kRecord, kEnd, kDamaged };
+  struct RecordDamage {
+    std::string what;
+  };
+
+  std::size_t ReadBytesAt(std::uint64_t offset, char* bytes, std::size_t size);
   void ReadHeader();
+  ReadResult Read(std::uint64_t offset, Record& record, std::string& damage);
+  bool ReadFixedPart(std::uint64_t offset, EntryFields& fields);
   void ReadMenu(std::string_view fixed, std::string_view variable, Record& record) const;
-  void ReadEntryFields(std::string_view fixed, Record& record) const;
   void ReadList(std::string_view variable, Record& record) const;
   void ReadLongEntry(std::string_view variable, Record& record) const;
   [[noreturn]] void Damaged(std::uint64_t offset, const std::string& what) const;
 
   std::string path_;
+  Access access_;
+  bool owns_file_ = true;
   textfile::platform::FileHandle file_ = textfile::platform::kNoFile;
   GuideHeader header_;
-  std::uint64_t offset_ = 0;  // of the next record
+  std::uint64_t offset_ = 0;  // of the next record in file order
   std::size_t records_read_ = 0;
+  std::string fixed_;     // the last fixed part read, decoded
   std::string variable_;  // the current record's variable part, decoded
   std::unique_ptr<char[]> block_;
-  std::size_t next_ = 0, end_ = 0;  // the unread bytes of block_
+  std::uint64_t block_start_ = 0;  // the file offset of block_[0]
+  std::size_t end_ = 0;            // bytes of block_ read; the file position is block_start_ + end_
 };
 
 /// A stored string with its blank runs spelled out; a 0xFF that ends the string

@@ -9,7 +9,8 @@ namespace guide::layout {
 
 // Header, in clear.
 inline constexpr std::size_t kHeaderSize = 378;
-inline constexpr char kMagic[] = "NG";                // two bytes; "EH" marks an Expert Help file
+inline constexpr char kMagic[] = "NG";                // two bytes
+inline constexpr char kExpertHelpMagic[] = "EH";      // an Expert Help file, read the same way
 inline constexpr std::uint16_t kFormatWord = 0x0100;  // at 2 in every guide
 inline constexpr std::size_t kFormatWordAt = 2;
 inline constexpr std::size_t kReservedWordAt = 4;  // 0 in every guide

@@ -5,6 +5,11 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "guide/error.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
@@ -103,5 +108,41 @@ TEST(DumpGuide, ReadsEverySampleGuide) {
     EXPECT_EQ(result.standard_output.find(" odd \""), std::string::npos) << sample.path;
   }
 }
+
+#ifndef _WIN32
+// "-" is standard input, and a pipe serves as well as a file: dump reads forward only.
+TEST(DumpGuide, ReadsAGuideFromAPipe) {
+  test_support::TempDir dir;
+  const auto guide = dir.path() / "tiny.ng";
+  const std::string bytes = guide_bytes::TinyGuide({});
+  test_support::WriteFile(guide, bytes);
+  const std::string from_file = Dump(guide).standard_output;
+  const auto piped = test_support::RunInChild(dir.path(), [&] {
+    int ends[2];
+    if (pipe(ends) != 0) return 126;
+    const pid_t writer = fork();
+    if (writer == 0) {
+      close(ends[0]);
+      // A guide in small pieces, as a pipe may hand it over.
+      for (std::size_t at = 0; at < bytes.size(); at += 7)
+        if (write(ends[1], bytes.data() + at, std::min<std::size_t>(7, bytes.size() - at)) < 0) _exit(1);
+      _exit(0);
+    }
+    close(ends[1]);
+    dup2(ends[0], 0);
+    close(ends[0]);
+    int status = 0;
+    try {
+      guide::DumpGuide("-");
+    } catch (const guide::GuideError& error) {
+      status = guide::ReportError(error, "loomwright-ng");
+    }
+    waitpid(writer, nullptr, 0);
+    return status;
+  });
+  EXPECT_EQ(piped.status, 0) << piped.standard_error;
+  EXPECT_EQ(piped.standard_output, from_file);
+}
+#endif
 
 }  // namespace

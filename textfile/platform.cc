@@ -126,6 +126,21 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   return static_cast<FileHandle>(fd);
 }
 
+FileHandle OpenSequential(const std::string& name, Failure& failure) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return HandleOrFailure(fd, failure);
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    failure = Failure::kIsDirectory;
+    return kNoFile;
+  }
+  failure = Failure::kNone;
+  return static_cast<FileHandle>(fd);
+}
+
+FileHandle StandardInputFile() { return STDIN_FILENO; }
+
 FileHandle CreateExclusive(const std::string& name, Failure& failure) {
   return HandleOrFailure(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666),
                          failure);

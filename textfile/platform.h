@@ -69,6 +69,13 @@ bool ListDirectory(const std::string& directory, std::vector<std::string>& names
 /// device swapped in is refused, kAccessRefused, instead of blocking the run).
 FileHandle OpenRead(const std::string& name, Failure& failure);
 
+/// Opens anything that can be read from start to end: a regular file, a pipe or a fifo
+/// (waiting for its writer, as any reader of a pipe does); a directory is refused.
+FileHandle OpenSequential(const std::string& name, Failure& failure);
+
+/// Standard input as a handle for Read(); never closed by the program.
+FileHandle StandardInputFile();
+
 /// Creates a new, empty file for writing. Fails with kAccessRefused when any entry
 /// of that name exists, a symbolic link included: it never writes through one.
 FileHandle CreateExclusive(const std::string& name, Failure& failure);

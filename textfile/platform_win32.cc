@@ -318,6 +318,24 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   return FileHandleOf(handle);
 }
 
+FileHandle OpenSequential(const std::string& name, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    failure = LastFailure();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (failure == Failure::kAccessRefused && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      failure = Failure::kIsDirectory;
+    return kNoFile;
+  }
+  failure = Failure::kNone;
+  return FileHandleOf(handle);
+}
+
+FileHandle StandardInputFile() { return FileHandleOf(StandardHandle(STD_INPUT_HANDLE)); }
+
 FileHandle CreateExclusive(const std::string& name, Failure& failure) {
   return OpenForWriting(name, CREATE_NEW, failure);
 }
