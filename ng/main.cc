@@ -1,4 +1,5 @@
 // ng/main.cc - loomwright-ng: one table of verbs, which drives the dispatch and the help.
+#include <cctype>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -87,8 +88,11 @@ int RunDecompile(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kUtf8Flag = "--utf8";
+
 int RunDump(const Invocation& call) {
-  guide::DumpGuide(call.operands[0]);
+  guide::DumpGuide(call.operands[0],
+                   call.Has(kUtf8Flag) ? guide::DumpCharacters::kUtf8 : guide::DumpCharacters::kEscapes);
   return 0;
 }
 
@@ -122,11 +126,20 @@ constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII
 
 int RunHelp(const Invocation& call);
 
+constexpr VerbFlag kDumpFlags[] = {
+    {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8"},
+};
+
+// Summaries fit the 80 columns of --help after the 25 of the verb column; the manual
+// page's synopsis follows this table (a test compares them).
 constexpr Verb kVerbs[] = {
     {"compile",
      "FILE...",
-     "compile each data source file to FILE's base name + .ngo",
-     "Each FILE is a Norton Guides data source file; its object is written beside it.\n",
+     "compile each data source file to an object beside it",
+     "Each FILE is a Norton Guides data source file. Its object is FILE's base name\n"
+     "(its last extension removed) + .ngo, or .NGO when the base name has no small\n"
+     "letter: IN00 gives IN00.NGO, welcome.ngs gives welcome.ngo. The first error\n"
+     "ends the run; the objects made before it stay.\n",
      1,
      SIZE_MAX,
      "compile needs at least one FILE",
@@ -134,9 +147,11 @@ constexpr Verb kVerbs[] = {
      RunCompile},
     {"link",
      "LINKFILE",
-     "link LINKFILE and the objects it reaches into its base name + .ng",
-     "LINKFILE is a menu link control file; the objects are read from its directory and\n"
-     "the guide is written there.\n",
+     "link LINKFILE and the objects it reaches into a guide",
+     "LINKFILE is a menu link control file. The objects that its menus and their\n"
+     "!file: lines name are read from its directory, and the guide is written there:\n"
+     "LINKFILE's base name + .ng, or .NG when it has no small letter (INTER gives\n"
+     "INTER.NG).\n",
      1,
      1,
      "link needs one LINKFILE",
@@ -144,8 +159,10 @@ constexpr Verb kVerbs[] = {
      RunLink},
     {"make",
      "[BATCHFILE]",
-     "run the ngc and ngml lines of BATCHFILE (default INTERRUP.BAT)",
-     "So 'loomwright && loomwright-ng make' turns a list directory into INTER.NG.\n",
+     "run the ngc and ngml lines of BATCHFILE (INTERRUP.BAT)",
+     "Runs the ngc and ngml lines of BATCHFILE in order, without a shell, and stops at\n"
+     "the first error. In a directory that loomwright has converted,\n"
+     "'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
      0,
      1,
      "make takes at most one BATCHFILE",
@@ -153,22 +170,20 @@ constexpr Verb kVerbs[] = {
      RunMake},
     {"decompile",
      "GUIDE DIR",
-     "write sources that rebuild GUIDE into DIR, with MAKE.BAT",
-     "'cd DIR && loomwright-ng make MAKE.BAT' then builds the same guide byte for byte.\n",
+     "write sources that build GUIDE again into DIR",
+     "Writes one source file per object, a link file and MAKE.BAT into DIR, so that\n"
+     "'cd DIR && loomwright-ng make MAKE.BAT' builds the same guide byte for byte.\n"
+     "It never replaces a file; a guide that no sources would build is refused.\n",
      2,
      2,
      "decompile needs GUIDE and DIR",
      {},
      RunDecompile},
-    {"dump",
-     "GUIDE",
-     "show GUIDE as text",
-     "Every record with its offset, type, fields and strings.\n",
-     1,
-     1,
-     "dump needs one GUIDE",
-     {},
-     RunDump},
+    {"dump", "GUIDE", "show GUIDE's header and records as text",
+     "Every record with its offset, type, fields and strings, escaped so that the\n"
+     "dumps of two guides can be compared with diff: a string's bytes other than\n"
+     "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
+     1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
     {"view",
      "GUIDE",
      "read GUIDE on the whole screen, following its links",
@@ -178,12 +193,20 @@ constexpr Verb kVerbs[] = {
      "view needs one GUIDE",
      {},
      RunView},
-    {"search", "GUIDE TEXT", "show every entry of GUIDE that holds TEXT, with its path",
+    {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",
      "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
      "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
      "nothing did (or on an error), 2 on a usage error, as grep.\n",
      2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
-    {"help", "[VERB]", "show this help, or VERB's", "", 0, 1, "help takes at most one VERB", {}, RunHelp},
+    {"help",
+     "[VERB]",
+     "show this help, or VERB's",
+     "'loomwright-ng help VERB' is 'loomwright-ng VERB --help'.\n",
+     0,
+     1,
+     "help takes at most one VERB",
+     {},
+     RunHelp},
 };
 
 const Verb* FindVerb(std::string_view name) {
@@ -219,10 +242,11 @@ std::string ProgramHelp() {
       "\n"
       "Exit status:\n"
       "  0  done\n"
-      "  1  a source, object or guide error, named by the FILE:LINE: message line\n"
+      "  1  a source, object or guide error, named by its FILE:LINE: message line\n"
       "  2  a usage error\n"
       "\n"
-      "'loomwright-ng VERB --help' shows one verb. Full documentation: man loomwright-ng\n";
+      "'loomwright-ng VERB --help' shows one verb's help.\n"
+      "Full documentation: man loomwright-ng\n";
   return text;
 }
 
@@ -235,7 +259,9 @@ std::string VerbHelp(const Verb& verb) {
     text += verb.operands;
   }
   text += "\n";
-  text += verb.summary;
+  // The summary, a line of the verb list, opens a sentence here.
+  text += static_cast<char>(std::toupper(static_cast<unsigned char>(verb.summary[0])));
+  text += verb.summary.substr(1);
   text += ".\n";
   if (!verb.details.empty()) {
     text += "\n";
@@ -329,7 +355,8 @@ int Run(const std::vector<std::string>& arguments) {
     } else if (argument == "-h" || argument == "--help") {
       return WriteHelp(verb == nullptr ? ProgramHelp() : VerbHelp(*verb));
     } else if (argument == "--version") {
-      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" +
+                       kLoomwrightCopyrightLines);
     } else if (verb != nullptr && IsFlagOf(*verb, argument)) {
       call.flags.push_back(argument);
     } else if (verb == nullptr && (argument == kDirectoryShortOption || argument == kDirectoryOption)) {

@@ -20,7 +20,7 @@ inline constexpr std::string_view kViewHelp =
     "  typing in a list    jump to the first item that starts with the typed text\n"
     "  Tab/Shift-Tab       next or previous link of the entry, in reading order\n"
     "  Alt-Left/Alt-Right  back and forward through the history (also b/f)\n"
-    "  /                   search the whole guide from here on; n/N next/previous match\n"
+    "  /                   search the guide from here on; n/N next/previous match\n"
     "  g                   go to a reference: INT 21/AH=3Dh, 21/3D, #01402\n"
     "  c                   show the credits\n"
     "  F1, ?               list the keys\n"

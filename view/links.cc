@@ -12,14 +12,14 @@ bool ItemLinks::Resolve(std::string_view typed, std::uint32_t, LinkTarget& targe
   typed = guide::TrimBlanks(typed);
   if (typed.empty()) return false;
   target = {};
-  std::string text, damage;
+  const guide::ItemReference reference(typed);
+  std::string damage;
   for (const guide::MappedRecord& record : map_.records()) {
     if (record.type != guide::RecordType::kShortEntry || !reader_.ReadAt(record.offset, list_, damage))
       continue;
     for (const guide::ListItem& item : list_.items) {
-      guide::ExpandBlankRunsInto(text, item.text);
       // An item that leads nowhere is no place to go.
-      if (item.target == guide::layout::kNoOffset || !guide::ItemMatches(text, typed)) continue;
+      if (item.target == guide::layout::kNoOffset || !reference.FindsStored(item.text)) continue;
       if (target.offset == guide::layout::kNoOffset) {
         target.offset = item.target;
       } else if (item.target != target.offset) {

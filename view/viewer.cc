@@ -186,10 +186,9 @@ bool Viewer::TypeAheadKey(const Key& key) {
 }
 
 void Viewer::JumpToTyped() {
-  std::string text;
+  const guide::ItemReference reference(typed_);
   for (std::size_t item = 0; item < page_.record.items.size(); ++item) {
-    guide::ExpandBlankRunsInto(text, page_.record.items[item].text);
-    if (!guide::ItemMatches(text, typed_)) continue;
+    if (!reference.FindsStored(page_.record.items[item].text)) continue;
     page_.cursor = item;
     MoveCursor(0);
     return;
