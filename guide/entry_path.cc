@@ -50,8 +50,8 @@ const EntryPaths::List* EntryPaths::ListAt(std::uint32_t offset) {
   return &list;
 }
 
-std::string EntryPaths::PathOf(const EntryLinks& links) {
-  std::vector<std::string> parts;
+std::vector<std::string> EntryPaths::PartsOf(const EntryLinks& links) {
+  std::vector<std::string> parts;  // from the record up
   std::vector<std::uint32_t> visited;
   EntryLinks at = links;
   while (at.parent != layout::kNoOffset && parts.size() < kDeepestPath &&
@@ -63,12 +63,19 @@ std::string EntryPaths::PathOf(const EntryLinks& links) {
     if (line < list->items.size()) parts.push_back(list->items[line]);
     at = list->links;
   }
+  if (at.menu < map_.menus().size() && at.prompt < map_.menus()[at.menu].prompts.size()) {
+    const std::string prompt = DisplayedWrittenText(map_.menus()[at.menu].prompts[at.prompt]);
+    if (!TrimBlanks(prompt).empty()) parts.emplace_back(TrimBlanks(prompt));
+  }
+  std::reverse(parts.begin(), parts.end());
+  return parts;
+}
+
+std::string EntryPaths::PathOf(const EntryLinks& links) {
   std::string path;
-  if (at.menu < map_.menus().size() && at.prompt < map_.menus()[at.menu].prompts.size())
-    path = TrimBlanks(DisplayedWrittenText(map_.menus()[at.menu].prompts[at.prompt]));
-  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+  for (const std::string& part : PartsOf(links)) {
     if (!path.empty()) path += kPathSeparator;
-    path += *part;
+    path += part;
   }
   return path;
 }

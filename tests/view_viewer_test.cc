@@ -333,6 +333,11 @@ TEST(Viewer, FollowsWindowResizes) {
   EXPECT_EQ(opened.Row(1), " See also: Beta  Gone  Far");
   EXPECT_EQ(opened.Row(4), " alpha line 3");
   EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Lines 1-3 of 30");  // the position before the path
+  // A path too long for its room gives up its first parts, and keeps the page's own name.
+  opened.viewer.Resize(6, 45);
+  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Topics > Alpha Lines 1-3 of 30");
+  opened.viewer.Resize(6, 44);
+  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 ... > Alpha   Lines 1-3 of 30");
   opened.viewer.Resize(0, 0);
   EXPECT_EQ(opened.Screen().rows(), 0);
 }

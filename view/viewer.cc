@@ -314,7 +314,7 @@ bool Viewer::Load(std::uint32_t offset, Page& page) {
     references_.LinksIn(page.record, text_links);
     for (const TextLink& link : text_links) page.links.push_back({false, 0, link});
   }
-  page.path = paths_.PathOf(page.record.links);
+  page.path = paths_.PartsOf(page.record.links);
   return true;
 }
 

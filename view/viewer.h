@@ -57,7 +57,7 @@ class Viewer {
     std::size_t top = 0;     // the first line or item on screen
     std::vector<Link> links;
     std::optional<std::size_t> link;  // the link Tab has reached
-    std::string path;
+    std::vector<std::string> path;    // menu prompt, then list items
   };
 
   struct Location {

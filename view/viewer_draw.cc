@@ -97,6 +97,21 @@ void Box(Screen& screen, int top, int left, int height, int width) {
   screen.Set(top + height - 1, left + width - 1, {kBoxBottomRight, kPlain});
 }
 
+// The path in `room` columns: when it is too long, its first parts give way to "...",
+// since the last one names what is on the screen.
+std::string FittedPath(const std::vector<std::string>& parts, std::size_t room) {
+  constexpr std::string_view kGivenWay = "...";
+  for (std::size_t first = 0; first < parts.size(); ++first) {
+    std::string path = first == 0 ? "" : std::string(kGivenWay);
+    for (std::size_t part = first; part < parts.size(); ++part) {
+      if (!path.empty()) path += guide::kPathSeparator;
+      path += parts[part];
+    }
+    if (path.size() <= room || first + 1 == parts.size()) return path;
+  }
+  return "";
+}
+
 std::string LastName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -236,14 +251,15 @@ void Viewer::DrawStatus(Screen& screen) const {
   std::string title = guide::DisplayedWrittenText(reader_.header().title);
   if (guide::TrimBlanks(title).empty()) title = LastName(reader_.path());
   std::string left = " " + std::string(guide::TrimBlanks(title)) + " " + kStatusBar + " ";
+  const std::string right = Position() + " ";
   if (!message_.empty()) {
     left += message_;
   } else if (typing()) {
     left += "Jump to: " + typed_;
   } else {
-    left += page_.path;
+    const int room = columns_ - Width(left) - Width(right) - 1;
+    left += FittedPath(page_.path, static_cast<std::size_t>(std::max(room, 0)));
   }
-  const std::string right = Position() + " ";
   if (!message_.empty() && Width(left) + Width(right) >= columns_) {
     // A message takes the position's room, and the row above when it needs more: it
     // lasts one key.
