@@ -1,18 +1,27 @@
 // Tests of compile and link through the library: the guide's record order and fields
 // on a small guide, the errors of data files and links, names found ignoring case,
 // nothing left behind by a failure, and eg.ng rebuilt from its original sources.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "guide/byte_file.h"
 #include "guide/compile.h"
+#include "guide/decompile.h"
 #include "guide/error.h"
 #include "guide/linker.h"
+#include "guide/make.h"
 #include "guide/names.h"
 #include "support/guide_records.h"
 #include "support/test_support.h"
+#include "textfile/platform.h"
 
 namespace {
 
@@ -44,6 +53,15 @@ std::string ErrorOf(const std::function<void()>& body, const fs::path& dir) {
     return line;
   }
   return "no error";
+}
+
+// The names in `dir` that look like the toolchain's temporary files.
+std::vector<std::string> TemporariesIn(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".~") != std::string::npos)
+      found.push_back(entry.path().filename());
+  return found;
 }
 
 class SmallGuide : public ::testing::Test {
@@ -225,13 +243,6 @@ TEST(GuideBuild, OutputsReplaceOnlyWhatMayBeReplaced) {
   WriteFile(dir.path() / "b", "text\n");
   fs::create_directory(dir.path() / "B.ngo");
   EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "b"); }, dir.path()), "B.ngo: is a directory\n");
-  // A temporary name left by a run that was killed is passed over, and left alone.
-  WriteFile(dir.path() / "c", "text\n");
-  WriteFile(dir.path() / "c.ngo.~1", "stale");
-  Compile(dir.path(), "c");
-  EXPECT_TRUE(fs::exists(dir.path() / "c.ngo"));
-  EXPECT_EQ(ReadFile(dir.path() / "c.ngo.~1"), "stale");
-  EXPECT_FALSE(fs::exists(dir.path() / "c.ngo.~2"));
 }
 
 TEST(GuideBuild, DataFileFaultsNameTheirLine) {
@@ -324,6 +335,88 @@ TEST(GuideBuild, ExpertGuideFromItsOriginalSources) {
   Compile(dir.path(), "welcome.ngs");
   const std::string guide = Link(dir.path(), "eg.mnu");
   EXPECT_EQ(test_support::FirstDifference(ReadFile(samples / "eg.ng"), ReadFile(guide)), "");
+}
+
+// Temporary files are short names of their own beside the output: one that a killed run
+// left is taken again, one that a live run holds is passed over.
+TEST(GuideTemporary, AStaleOneIsTakenAndAHeldOneIsPassedOver) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\n");
+  WriteFile(dir.path() / ".~lwng1.tmp", "left by a run that was killed");
+  Compile(dir.path(), "a");
+  EXPECT_TRUE(fs::exists(dir.path() / "a.ngo"));
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+
+  namespace platform = textfile::platform;
+  platform::Failure failure = platform::Failure::kNone;
+  platform::FileHandle hold = platform::kNoFile;
+  const platform::FileHandle held =
+      platform::CreateHeldFile((dir.path() / ".~lwng1.tmp").string(), hold, failure);
+  ASSERT_NE(held, platform::kNoFile);
+  EXPECT_FALSE(platform::RemoveAbandonedFile((dir.path() / ".~lwng1.tmp").string()));
+  fs::remove(dir.path() / "a.ngo");
+  Compile(dir.path(), "a");
+  EXPECT_TRUE(fs::exists(dir.path() / "a.ngo"));
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{".~lwng1.tmp"});
+  platform::CloseFile(held, failure);
+  platform::CloseFile(hold, failure);
+  EXPECT_TRUE(platform::RemoveAbandonedFile((dir.path() / ".~lwng1.tmp").string()));
+}
+
+// The temporary's name is short whatever the output's: a source name of 251 bytes gives
+// an object name of 255, the longest the system takes.
+TEST(GuideTemporary, ALongSourceNameStillCompiles) {
+  TempDir dir;
+  const std::string name(251, 'n');
+  WriteFile(dir.path() / name, "text\n");
+  Compile(dir.path(), name);
+  EXPECT_TRUE(fs::exists(dir.path() / (name + ".ngo")));
+}
+
+TEST(GuideTemporary, IsRemovedWhenTheFinalRenameFails) {
+  TempDir dir;
+  const fs::path final_name = dir.path() / "out";
+  guide::OutputFile out(final_name.string());
+  out.Write("bytes");
+  fs::create_directories(final_name / "in the way");  // a directory that holds something
+  const std::string error = ErrorOf([&] { out.Commit(); }, dir.path());
+  EXPECT_EQ(error.rfind("out: cannot replace: ", 0), 0u) << error;
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+}
+
+// An interrupt, a termination or a hang-up removes the temporary, and the run dies of
+// the signal; one the run was started ignoring (nohup) stays ignored.
+TEST(GuideTemporary, IsRemovedWhenASignalEndsTheRun) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      guide::OutputFile out((dir.path() / "out").string());
+      out.Write(std::string(guide::kFileBufferSize + 1, 'x'));  // past the buffer: on disk
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+  }
+  TempDir dir;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    guide::OutputFile out((dir.path() / "out").string());
+    raise(SIGHUP);
+    out.Commit();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::exists(dir.path() / "out"));
 }
 
 }  // namespace

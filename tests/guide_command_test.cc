@@ -1,13 +1,21 @@
 // Tests of loomwright-ng as a program: its command line, its exit statuses, make on a
 // batch file, and the whole path from a list directory to INTER.NG.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/guide_records.h"
@@ -21,42 +29,72 @@ using test_support::TempDir;
 using test_support::WriteFile;
 
 struct Result {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended it
+  int signal = 0;   // that signal
   std::string out, err;
 };
 
-// Runs `program` with `arguments` in `dir`, standard input from /dev/null.
-Result RunIn(const fs::path& dir, const char* program, const std::vector<std::string>& arguments) {
+// How a child starts, besides its directory and arguments.
+struct ChildSetup {
+  std::function<void()> before_exec;  // in the child, after the redirections
+  int standard_output = -1;           // a descriptor for standard output instead of a capture file
+};
+
+// Starts `program` with `arguments` in `dir`, standard input from /dev/null.
+pid_t Start(const fs::path& dir, const char* program, const std::vector<std::string>& arguments,
+            const ChildSetup& setup = {}) {
   const fs::path out = dir / ".out", err = dir / ".err";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = setup.standard_output >= 0 ? setup.standard_output
+                                                  : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out_fd < 0 || err_fd < 0) _exit(127);
     dup2(in, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    if (setup.before_exec) setup.before_exec();
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(program, argv.data());
     _exit(127);
   }
+  return child;
+}
+
+Result Finish(const fs::path& dir, pid_t child) {
+  const fs::path out = dir / ".out", err = dir / ".err";
   int status = 0;
   waitpid(child, &status, 0);
   Result result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(out);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (fs::exists(out)) result.out = ReadFile(out);
   result.err = ReadFile(err);
   fs::remove(out);
   fs::remove(err);
   return result;
 }
 
-Result Ng(const fs::path& dir, const std::vector<std::string>& arguments) {
-  return RunIn(dir, LOOMWRIGHT_NG_BINARY, arguments);
+Result RunIn(const fs::path& dir, const char* program, const std::vector<std::string>& arguments,
+             const ChildSetup& setup = {}) {
+  return Finish(dir, Start(dir, program, arguments, setup));
+}
+
+Result Ng(const fs::path& dir, const std::vector<std::string>& arguments, const ChildSetup& setup = {}) {
+  return RunIn(dir, LOOMWRIGHT_NG_BINARY, arguments, setup);
+}
+
+// The names in `dir` that look like the toolchain's temporary files.
+std::vector<std::string> TemporariesIn(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".~") != std::string::npos)
+      found.push_back(entry.path().filename());
+  return found;
 }
 
 TEST(GuideCommand, UsageErrorsEndWithStatusTwo) {
@@ -155,6 +193,61 @@ TEST(GuideCommand, MakeRunsTheCompileAndLinkLinesInOrder) {
     EXPECT_EQ(failed.status, 1) << c.batch;
     EXPECT_EQ(failed.err, c.error);
   }
+}
+
+// Ctrl-C, a termination or a hang-up during a build takes the temporary file with it.
+TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
+  TempDir dir;
+  {
+    std::string item = "!short:i\r\n";
+    for (int line = 0; line < 600; ++line) item += std::string(98, 'x') + "\r\n";
+    std::ofstream source(dir.path() / "big", std::ios::binary);
+    for (int i = 0; i < 600; ++i) source << item;  // 36 MB
+  }
+  const pid_t child = Start(dir.path(), LOOMWRIGHT_NG_BINARY, {"compile", "big"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (TemporariesIn(dir.path()).empty() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(child, SIGTERM);
+  const Result result = Finish(dir.path(), child);
+  EXPECT_EQ(result.signal, SIGTERM) << result.err;
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "big.ngo"));
+}
+
+// The file size limit of `ulimit -f`, and a device that is really full.
+TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 2000; ++i)
+    source += (i % 20 == 0 ? "!short:item\r\n" : "") + std::string(98, 'x') + "\r\n";
+  WriteFile(dir.path() / "f", source);
+  const Result limited = Ng(dir.path(), {"compile", "f"}, {[] {
+                              const rlimit limit{65536, 65536};
+                              if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+                            }});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "f.ngo: cannot write: File too large\n");
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "f.ngo"));
+
+  // A tmpfs of 64 KiB in a mount namespace of the child's own holds the source, not its object.
+  constexpr int kCannotMount = 125;
+  fs::create_directory(dir.path() / "full");
+  const Result full =
+      Ng(dir.path(), {"compile", "full/f"}, {[&source] {
+           if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               mount("tmpfs", "full", "tmpfs", 0, "size=64k") != 0)
+             _exit(kCannotMount);
+           const int fd = open("full/f", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+           const std::size_t part = 40000;
+           if (fd < 0 || write(fd, source.data(), part) != static_cast<ssize_t>(part)) _exit(kCannotMount);
+           close(fd);
+         }});
+  if (full.status == kCannotMount)
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root or a user namespace)";
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "full/f.ngo: cannot write: No space left on device\n");
 }
 
 TEST(GuideCommand, FromAListDirectoryToInterNg) {

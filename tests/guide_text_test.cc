@@ -134,14 +134,32 @@ TEST(GuideText, TheFirstLineEndDecidesTheFile) {
   EXPECT_EQ(LinesOf("\n\n"), (Lines{"", ""}));
 }
 
-TEST(GuideText, ANulByteIsAnErrorNamingTheLine) {
-  try {
-    LinesOf(std::string("ok\nbad\0line\n", 12));
-    FAIL() << "no error";
-  } catch (const guide::GuideError& error) {
-    EXPECT_EQ(error.line(), 2);
-    EXPECT_NE(error.message().find("^c00"), std::string::npos);
+TEST(GuideText, LinesThatCannotBeStoredAreErrorsNamingTheLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long line;
+    const char* message;
+  };
+  const std::string longest(guide::kLongestSourceLine, 'x');
+  const Case cases[] = {
+      {"a NUL byte", std::string("ok\nbad\0line\n", 12), 2, "^c00"},
+      {"a line past the limit", "ok\n" + longest + "x\nok\n", 2, "a line longer than 1,048,576 bytes"},
+      {"at the end of the file", "ok\r\nok\r\n" + longest + "xx", 3, "a line longer than 1,048,576 bytes"},
+      {"a lone LF keeps the line going", "ok\r\n" + longest + "\n\r\n", 2,
+       "a line longer than 1,048,576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LinesOf(c.bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const guide::GuideError& error) {
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
+    }
   }
+  EXPECT_EQ(LinesOf("a\n" + longest + "\n").back().size(), guide::kLongestSourceLine);
 }
 
 TEST(GuideText, DataLineDirectives) {
