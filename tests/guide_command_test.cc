@@ -250,6 +250,16 @@ TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
   EXPECT_EQ(full.err, "full/f.ngo: cannot write: No space left on device\n");
 }
 
+// On POSIX a backslash is a byte of a name given on the command line; in batch and link
+// files, DOS text, it parts a path.
+TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
+  TempDir dir;
+  WriteFile(dir.path() / "a\\b", "text\r\n");
+  const Result result = Ng(dir.path(), {"compile", "a\\b"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "a\\b.ngo"));
+}
+
 TEST(GuideCommand, FromAListDirectoryToInterNg) {
   TempDir dir;
   for (const auto& entry :

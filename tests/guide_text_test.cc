@@ -9,6 +9,7 @@
 
 #include "guide/error.h"
 #include "guide/line_reader.h"
+#include "guide/names.h"
 #include "guide/source.h"
 #include "guide/text_rules.h"
 #include "support/test_support.h"
@@ -160,6 +161,31 @@ TEST(GuideText, LinesThatCannotBeStoredAreErrorsNamingTheLine) {
     }
   }
   EXPECT_EQ(LinesOf("a\n" + longest + "\n").back().size(), guide::kLongestSourceLine);
+}
+
+// Every name or text a message echoes: control bytes as '?', at most 200 bytes.
+TEST(GuideText, PrintableShowsControlBytesAndCutsLongTexts) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain name.ngo", "plain name.ngo"},
+      {"\x1b[31mred\x1b[0m", "?[31mred?[0m"},
+      {"one\r\ntwo\x7f", "one??two?"},
+      {"caf\x82 \xff", "caf\x82 \xff"},  // code page bytes are no control bytes
+      {std::string(200, 'n'), std::string(200, 'n')},
+      {std::string(201, 'n'), std::string(200, 'n') + "..."},
+      {std::string(1 << 20, '\n'), std::string(200, '?') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(guide::Printable(c.text), c.shown) << c.text.substr(0, 20);
+}
+
+// The one fold of names and texts: A to Z only, both ends included.
+TEST(GuideText, LetterCaseFoldsAToZ) {
+  EXPECT_EQ(guide::FoldCase("@AZ[`az{\x8e\x84"), "@az[`az{\x8e\x84");
+  EXPECT_TRUE(guide::StartsIgnoringCase("ZIP file", "zip"));
+  EXPECT_FALSE(guide::StartsIgnoringCase("[ZIP", "{zip"));
 }
 
 TEST(GuideText, DataLineDirectives) {
