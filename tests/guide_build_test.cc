@@ -188,9 +188,20 @@ TEST_F(SmallGuide, AFailedLinkLeavesTheOldGuideAndNoTemporaryFile) {
     EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
 }
 
+// `bytes` with the little-endian number at `at` made `value`.
+std::string Patched(std::string bytes, std::size_t at, std::uint64_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// Every count and string is held to the object's size and the format's limits before
+// anything is made for it.
 TEST_F(SmallGuide, ADamagedObjectIsNamed) {
   const fs::path object = dir_.path() / "sub.ngo";
   const std::string bytes = ReadFile(object);
+  const std::size_t index = guide_records::Number(bytes, 16, 4);
+  const std::size_t item_count = index + 4 + guide_records::Number(bytes, index, 4) + 1;
+  const std::size_t first_text = item_count + 4;
   struct Case {
     std::string bytes;
     const char* message;
@@ -201,6 +212,12 @@ TEST_F(SmallGuide, ADamagedObjectIsNamed) {
       {"plain text, not an object", "not an object file"},
       {bytes.substr(0, 8) + "\x02" + bytes.substr(9), "another version"},
       {bytes + "x", "damaged"},
+      {Patched(bytes, 24, bytes.size() - index + 1, 8), "damaged"},  // an index past the end
+      {Patched(bytes, 16, bytes.size() + 1, 8), "damaged"},
+      {Patched(bytes, item_count, 0xFFFFFFFF, 4), "damaged"},
+      {Patched(bytes, item_count, 10'000, 4), "damaged"},  // a list may hold them, the index cannot
+      {Patched(bytes, first_text, 0x7FFFFFFF, 4), "damaged"},
+      {Patched(bytes, first_text + 4, 0, 1), "damaged"},  // a NUL, as a hole of a sparse file reads
   };
   for (const Case& c : cases) {
     WriteFile(object, c.bytes);

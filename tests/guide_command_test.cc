@@ -250,6 +250,78 @@ TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
   EXPECT_EQ(full.err, "full/f.ngo: cannot write: No space left on device\n");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOMWRIGHT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOMWRIGHT_SANITIZED 1
+#endif
+#endif
+
+// The smallest address space, in steps of 1 MiB, in which the program starts and ends.
+rlim_t SmallestAddressSpace(const fs::path& dir) {
+  rlim_t low = 1, high = 4096;  // MiB: `low` fails, `high` works
+  while (high - low > 1) {
+    const rlim_t middle = (low + high) / 2;
+    const Result result = Ng(dir, {"--version"}, {[middle] {
+                               const rlimit limit{middle << 20, middle << 20};
+                               setrlimit(RLIMIT_AS, &limit);
+                             }});
+    (result.status == 0 ? high : low) = middle;
+  }
+  return high << 20;
+}
+
+ChildSetup AddressSpace(rlim_t bytes) {
+  return {[bytes] {
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+  }};
+}
+
+// Running out of memory is one line and status 1, and takes the temporary with it; a
+// crafted object cannot make the linker allocate what no sound object needs.
+TEST(GuideCommand, MemoryRunsOutWithOneLineAndStaysBounded) {
+#ifdef LOOMWRIGHT_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+  TempDir dir;
+  const rlim_t baseline = SmallestAddressSpace(dir.path());
+  // One line of 1 MiB of TABs holds 8 MiB once they are expanded.
+  WriteFile(dir.path() / "tabs", std::string(1 << 20, '\t') + "\n");
+  const Result tabs = Ng(dir.path(), {"compile", "tabs"}, AddressSpace(baseline + (4 << 20)));
+  EXPECT_EQ(tabs.status, 1);
+  EXPECT_EQ(tabs.err, "loomwright-ng: out of memory\n");
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "tabs.ngo"));
+
+  // A sparse object of 296 MB that claims 37 item texts of 8 MB each, all holes.
+  {
+    constexpr std::uint64_t kItems = 37, kText = 8'000'000, kItemSize = 4 + kText + 1 + 4 + 4 + 4 + 4;
+    constexpr std::uint64_t kFirstItem = 32 + 4 + 1 + 1 + 4;
+    const std::uint64_t size = kFirstItem + kItems * kItemSize + 4 + 4;
+    std::string header = std::string("LWNGOBJ\x1A\x01", 9) + std::string(7, '\0');
+    auto number = [](std::uint64_t value, int bytes) {
+      std::string out;
+      for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+      return out;
+    };
+    header += number(32, 8) + number(size - 32, 8) + number(1, 4) + "a" + number(1, 1) + number(kItems, 4);
+    const int fd = open((dir.path() / "a.ngo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+    for (std::uint64_t item = 0; item < kItems; ++item)
+      ASSERT_EQ(pwrite(fd, number(kText, 4).data(), 4, static_cast<off_t>(kFirstItem + item * kItemSize)), 4);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+  }
+  WriteFile(dir.path() / "link", "!name: x\n!menu: m\n  Item  a.ngo\n");
+  const Result sparse = Ng(dir.path(), {"link", "link"}, AddressSpace(baseline + (64 << 20)));
+  EXPECT_EQ(sparse.status, 1);
+  EXPECT_EQ(sparse.err, "a.ngo: the object file is damaged (a bad index)\n");
+#endif
+}
+
 // On POSIX a backslash is a byte of a name given on the command line; in batch and link
 // files, DOS text, it parts a path.
 TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
