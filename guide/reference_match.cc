@@ -6,9 +6,7 @@
 
 namespace guide {
 
-namespace {
-
-std::string Displayed(std::string_view text) {
+std::string MatchForm(std::string_view text) {
   std::string shown;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t code = AttributeCodeSize(text, at);
@@ -22,7 +20,9 @@ std::string Displayed(std::string_view text) {
   return shown;
 }
 
-// Whether `text` as Displayed() shows it begins with `wanted`, which is shown already;
+namespace {
+
+// Whether `text` as MatchForm() shows it begins with `wanted`, which is shown already;
 // read in place, as far as `wanted` goes.
 bool ShowsFirst(std::string_view text, std::string_view wanted) {
   if (wanted.empty()) return false;
@@ -45,11 +45,11 @@ bool ShowsFirst(std::string_view text, std::string_view wanted) {
 }  // namespace
 
 bool ItemMatches(std::string_view item_text, std::string_view reference) {
-  return ShowsFirst(item_text, Displayed(reference));
+  return ShowsFirst(item_text, MatchForm(reference));
 }
 
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference) {
-  const std::string wanted = Displayed(reference);
+  const std::string wanted = MatchForm(reference);
   for (std::size_t item = 0; item < item_texts.size(); ++item)
     if (ShowsFirst(item_texts[item], wanted)) return item;
   return kNoMatch;

@@ -10,6 +10,11 @@ namespace guide {
 
 inline constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 
+/// `text` as references and item texts are compared: attribute codes (^aXX ^b ^u ^r ^n)
+/// left out, leading blanks skipped, letter case folded. An item is found by a reference
+/// when its form begins with the reference's, and that is not empty.
+std::string MatchForm(std::string_view text);
+
 /// Whether an item's text (blank runs spelled out) is found by `reference`: the
 /// item's displayed text, with attribute codes (^aXX ^b ^u ^r ^n) left out and
 /// leading blanks skipped, begins with the reference, letter case ignored.

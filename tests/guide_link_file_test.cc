@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "guide/error.h"
 #include "guide/source.h"
@@ -84,6 +85,11 @@ TEST(GuideLinkFile, FaultsNameTheirLine) {
       {"!name: x\n!menu: m\n!title: t\n", 3, "unknown directive"},
       {many_menus, 22, "more than 10 menus"},
       {many_items, 11, "more than 8 items"},
+      // No link file line gives back every CR (one before an LF ends the line).
+      {"!name: a\rb\n!menu: m\n" + item, 1, "a CR in the title"},
+      {"!name: x\n!menu: m\rn\n" + item, 2, "a CR in the menu title"},
+      {"!name: x\n!menu: m\n  It\rem  a.ngo\n", 3, "a CR in the menu item's text"},
+      {"!name: x\n!menu: m\n  Item  sub\\a.ngo\n", 3, "the object 'sub\\a.ngo' is not a plain file name"},
   };
   for (const Case& c : cases) {
     TempDir dir;
