@@ -73,20 +73,28 @@ int RunLink(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kVerboseFlag = "-v";
+
 int RunMake(const Invocation& call) {
-  guide::RunBatchFile(call.operands.empty() ? std::string(guide::kDefaultBatchFile) : call.operands[0]);
+  guide::BatchOptions options;
+  options.verbose = call.Has(kVerboseFlag);
+  guide::RunBatchFile(call.operands.empty() ? std::string(guide::kDefaultBatchFile) : call.operands[0],
+                      options);
   return 0;
 }
 
+// A guide is found ignoring letter case, as the files of every other verb are.
 int RunDecompile(const Invocation& call) {
-  guide::DecompileGuide(call.operands[0], call.operands[1]);
+  guide::DecompileGuide(guide::FindIgnoringCase(call.operands[0]), call.operands[1]);
   return 0;
 }
 
 int RunDump(const Invocation& call) {
-  guide::DumpGuide(call.operands[0]);
+  guide::DumpGuide(guide::FindIgnoringCase(call.operands[0]));
   return 0;
 }
+
+constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it"}};
 
 int RunHelp(const Invocation& call);
 
@@ -110,15 +118,11 @@ constexpr Verb kVerbs[] = {
      "link needs one LINKFILE",
      {},
      RunLink},
-    {"make",
-     "[BATCHFILE]",
-     "run the ngc and ngml lines of BATCHFILE (default INTERRUP.BAT)",
-     "So 'loomwright && loomwright-ng make' turns a list directory into INTER.NG.\n",
-     0,
-     1,
-     "make takes at most one BATCHFILE",
-     {},
-     RunMake},
+    {"make", "[BATCHFILE]", "run the ngc and ngml lines of BATCHFILE (default INTERRUP.BAT)",
+     "So 'loomwright && loomwright-ng make' turns a list directory into INTER.NG. Blank,\n"
+     "REM, label and echo lines are passed over, and an '@' before a command; any other\n"
+     "command is an error.\n",
+     0, 1, "make takes at most one BATCHFILE", kMakeFlags, RunMake},
     {"decompile",
      "GUIDE DIR",
      "write sources that rebuild GUIDE into DIR, with MAKE.BAT",

@@ -146,7 +146,9 @@ TEST(GuideCommand, ASourceErrorIsOneLineAndStatusOne) {
   EXPECT_EQ(result.err, "bad:1: !file: without a !short before it\n");
   const Result missing = Ng(dir.path(), {"make"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "INTERRUP.BAT: the batch file 'INTERRUP.BAT' not found\n");
+  EXPECT_EQ(missing.err,
+            "INTERRUP.BAT: the batch file 'INTERRUP.BAT' not found (run loomwright first, which "
+            "writes it)\n");
 }
 
 // Operands in one directory share its listing: it must still know the objects written
@@ -181,11 +183,67 @@ TEST(GuideCommand, MakeRunsTheCompileAndLinkLinesInOrder) {
     const char* error;
   };
   const Case cases[] = {
-      {"ngc a\r\n@echo off\r\nngml guide\r\n", "x.bat:2: not an ngc or ngml line: @echo off\n"},
+      {"ngc a\r\ncopy a b\r\nngml guide\r\n", "x.bat:2: not an ngc or ngml line: copy a b\n"},
+      {"@echo off\r\n@goto end\r\n", "x.bat:2: not an ngc or ngml line: @goto end\n"},
+      {"ngc a\x1A\r\nngml guide\r\nngc\r\n", ""},  // a Ctrl-Z ends the file
+      {"ngc a\\b\r\n", "x.bat:1: the source file 'a\\b' is not a plain file name\n"},  // DOS text
+      {"ngc a\r\nngc c\nd\r\n", "x.bat:2: the source file 'c?d' not found\n"},         // one report line
       {"ngc\r\n", "x.bat:1: not an ngc or ngml line: ngc\n"},
       {"ngml guide other\r\n", "x.bat:1: not an ngc or ngml line: ngml guide other\n"},
       {"ngc sub/a\r\n", "x.bat:1: the source file 'sub/a' is not a plain file name\n"},
       {"ngc nothere\r\n", "x.bat:1: the source file 'nothere' not found\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir.path() / "x.bat", c.batch);
+    const Result failed = Ng(dir.path(), {"make", "x.bat"});
+    EXPECT_EQ(failed.status, *c.error == '\0' ? 0 : 1) << c.batch;
+    EXPECT_EQ(failed.err, c.error);
+  }
+}
+
+// What real DOS batch files hold around the commands is passed over; -v shows each
+// command as it runs.
+TEST(GuideCommand, MakeTakesTheLinesOfRealBatchFiles) {
+  TempDir dir;
+  WriteFile(dir.path() / "A", "!short: one\r\ntext\r\n");
+  WriteFile(dir.path() / "b.ngs", "more\r\n");
+  WriteFile(dir.path() / "guide", "!name: G\r\n!menu M\r\n  One a.ngo\r\n  Two B.NGO\r\n");
+  WriteFile(dir.path() / "build.bat",
+            "@echo off\r\n"
+            "REM Builds the guide\r\n"
+            ":: with a comment\r\n"
+            ":start\r\n"
+            "echo Compiling...\r\n"
+            "echo.\r\n"
+            "\r\n"
+            "@ngc a\r\n"
+            "  @ NGC\tb.ngs\r\n"
+            "rem\r\n"
+            "ngml guide\r\n"
+            "\x1A");
+  const Result quiet = Ng(dir.path(), {"make", "build.bat"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  EXPECT_TRUE(fs::exists(dir.path() / "guide.ng"));
+  const Result verbose = Ng(dir.path(), {"make", "-v", "build.bat"});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.out, "ngc a\nNGC b.ngs\nngml guide\n");
+  EXPECT_EQ(verbose.err, "");
+}
+
+// An error in a file that a batch line names says which line named it.
+TEST(GuideCommand, MakeNamesTheBatchLineBehindAnError) {
+  TempDir dir;
+  WriteFile(dir.path() / "good", "text\r\n");
+  WriteFile(dir.path() / "bad", "!file:x.ngo\r\n");
+  WriteFile(dir.path() / "guide", "!name: G\r\n!menu M\r\n  One good.ngo\r\n  Two other.ngo\r\n");
+  struct Case {
+    const char* batch;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ngc good\r\nngc bad\r\n", "bad:1: !file: without a !short before it (from x.bat:2)\n"},
+      {"ngc good\r\nngml guide\r\n", "guide:4: the object 'other.ngo' not found (from x.bat:2)\n"},
   };
   for (const Case& c : cases) {
     WriteFile(dir.path() / "x.bat", c.batch);
@@ -330,6 +388,38 @@ TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
   const Result result = Ng(dir.path(), {"compile", "a\\b"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::exists(dir.path() / "a\\b.ngo"));
+}
+
+TEST(GuideCommand, EveryVerbFindsItsFilesIgnoringCaseAndNamesWhatIsWrong) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "Guide", "!name: G\r\n!menu M\r\n  One a.ngo\r\n");
+  ASSERT_EQ(Ng(dir.path(), {"compile", "A"}).status, 0);
+  ASSERT_EQ(Ng(dir.path(), {"link", "GUIDE"}).status, 0);
+  const Result dump = Ng(dir.path(), {"dump", "GUIDE.NG"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("title \"G\""), std::string::npos);
+  const Result decompile = Ng(dir.path(), {"decompile", "guide.NG", "back"});
+  EXPECT_EQ(decompile.status, 0) << decompile.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "back"));
+
+  fs::create_directory(dir.path() / "sub");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::string long_name(100'000, 'n');
+  const Case cases[] = {
+      {{"compile", "sub"}, "sub: cannot open: Is a directory\n"},
+      {{"compile", "\x1b[31mred"}, "?[31mred: the source file '?[31mred' not found\n"},
+      {{"compile", long_name},
+       long_name.substr(0, 200) + "...: the source file '" + long_name.substr(0, 200) + "...' not found\n"},
+  };
+  for (const Case& c : cases) {
+    const Result failed = Ng(dir.path(), c.arguments);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, c.error);
+  }
 }
 
 TEST(GuideCommand, FromAListDirectoryToInterNg) {
