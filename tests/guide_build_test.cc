@@ -504,6 +504,38 @@ TEST(GuideLink, SeeAlsosFollowTheOriginalLinkersRule) {
                           ":15: warning: the see-also \"x\" names an object that is not in the guide\n");
 }
 
+// A list record holds at most 65,535 bytes after its fixed part: 5 items of 13,100
+// bytes, each with its 6-byte slot and NUL, fill it exactly.
+TEST(GuideBuild, AListOfExactly65535BytesFits) {
+  for (const std::size_t extra : {0, 1}) {
+    TempDir dir;
+    std::string source;
+    for (int i = 0; i < 5; ++i) source += "!short:" + std::string(i == 4 ? 13100 + extra : 13100, 'x') + "\n";
+    if (extra == 0) {
+      WriteSources(dir.path(), {{"big", source}}, "  Item  big.ngo\n");
+      const guide_records::Guide guide = guide_records::Decode(ReadFile(Link(dir.path(), "link")));
+      EXPECT_EQ(guide.records[1].length, 65535);
+    } else {
+      WriteFile(dir.path() / "big", source);
+      EXPECT_EQ(ErrorOf([&] { Compile(dir.path(), "big"); }, dir.path()),
+                "big:5: the list is too big for one record (over 65,535 bytes)\n");
+    }
+  }
+}
+
+// The header's fields are full at 40 title bytes (no NUL then) and 65 credit bytes.
+TEST(GuideBuild, TitleAndCreditLinesAtTheirLimits) {
+  TempDir dir;
+  const std::string title(40, 'T'), credit(65, 'c');
+  WriteFile(dir.path() / "link",
+            "!name: " + title + "\n!credits:\n" + credit + "\n!menu: M\n  Item  a.ngo\n");
+  WriteFile(dir.path() / "a", "text\n");
+  Compile(dir.path(), "a");
+  const std::string bytes = ReadFile(Link(dir.path(), "link"));
+  EXPECT_EQ(bytes.substr(8, 40), title);
+  EXPECT_EQ(bytes.substr(48, 66), credit + '\0');
+}
+
 // Temporary files are short names of their own beside the output: one that a killed run
 // left is taken again, one that a live run holds is passed over.
 TEST(GuideTemporary, AStaleOneIsTakenAndAHeldOneIsPassedOver) {

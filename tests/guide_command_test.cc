@@ -253,6 +253,51 @@ TEST(GuideCommand, MakeNamesTheBatchLineBehindAnError) {
   }
 }
 
+// A guide big enough that its dump passes a pipe's buffer many times over.
+fs::path BigGuide(const fs::path& dir) {
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += "!short: item " + std::to_string(i) + "\r\nits text\r\n";
+  WriteFile(dir / "list", list);
+  WriteFile(dir / "guide", "!name: G\r\n!menu M\r\n  One list.ngo\r\n");
+  EXPECT_EQ(Ng(dir, {"compile", "list"}).status, 0);
+  EXPECT_EQ(Ng(dir, {"link", "guide"}).status, 0);
+  return dir / "guide.ng";
+}
+
+TEST(GuideCommand, DumpReportsAFullDiskAndStopsQuietlyOnAClosedPipe) {
+  TempDir dir;
+  BigGuide(dir.path());
+  const Result whole = Ng(dir.path(), {"dump", "guide.ng"});
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_GT(whole.out.size(), 4u * 65536);
+
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Result on_full = Ng(dir.path(), {"dump", "guide.ng"}, {nullptr, full});
+  close(full);
+  EXPECT_EQ(on_full.status, 1);
+  EXPECT_EQ(on_full.err, "loomwright-ng: write error: No space left on device\n");
+
+  // As `dump | head -1`: the reader takes one line and goes.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = Start(dir.path(), LOOMWRIGHT_NG_BINARY, {"dump", "guide.ng"},
+                            {[&] {
+                               close(pipe_ends[0]);
+                               close(pipe_ends[1]);
+                             },
+                             pipe_ends[1]});
+  close(pipe_ends[1]);
+  std::string first_line;
+  char byte = 0;
+  while (read(pipe_ends[0], &byte, 1) == 1 && byte != '\n') first_line += byte;
+  close(pipe_ends[0]);
+  const Result closed = Finish(dir.path(), child);
+  EXPECT_EQ(closed.signal, SIGPIPE);
+  EXPECT_EQ(closed.err, "");
+  EXPECT_EQ(first_line + "\n", whole.out.substr(0, first_line.size() + 1));
+}
+
 // Ctrl-C, a termination or a hang-up during a build takes the temporary file with it.
 TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
   TempDir dir;

@@ -57,6 +57,14 @@ TEST(GuideLinkFile, TheFormsOfRealLinkFiles) {
   EXPECT_EQ(link.menus[1].items[1].line, 15);
 }
 
+TEST(GuideLinkFile, TitleAndCreditLinesMayFillTheirFields) {
+  TempDir dir;
+  const guide::LinkFile link = Read(dir, "!name: " + std::string(40, 't') + "\n!credits\n" +
+                                             std::string(65, 'c') + "\n!menu m\n  I  a.ngo\n");
+  EXPECT_EQ(link.title, std::string(40, 't'));
+  EXPECT_EQ(link.credits, std::vector<std::string>{std::string(65, 'c')});
+}
+
 TEST(GuideLinkFile, FaultsNameTheirLine) {
   const std::string item = "  Item  a.ngo\n";
   std::string many_menus = "!name: x\n";
