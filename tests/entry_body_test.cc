@@ -146,7 +146,7 @@ TEST(EntryBody, SplitsIntoPartsAtTheLimit) {
 // it must start part 2 there too, and not be copied into part 1. It stands whole inside
 // a buffer, after the line that spans the buffer's start, so the copying meets it.
 TEST(EntryBody, ALineCopiedInOneStepThatReachesTheLimitStartsAPart) {
-  for (const std::size_t first : {8, 7}) {
+  for (const std::size_t first : {std::size_t{8}, std::size_t{7}}) {
     SCOPED_TRACE(first);
     std::vector<std::string> body = {std::string(first, 'f')};
     std::string expected = body[0] + "\r\n";

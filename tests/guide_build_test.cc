@@ -507,7 +507,7 @@ TEST(GuideLink, SeeAlsosFollowTheOriginalLinkersRule) {
 // A list record holds at most 65,535 bytes after its fixed part: 5 items of 13,100
 // bytes, each with its 6-byte slot and NUL, fill it exactly.
 TEST(GuideBuild, AListOfExactly65535BytesFits) {
-  for (const std::size_t extra : {0, 1}) {
+  for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
     TempDir dir;
     std::string source;
     for (int i = 0; i < 5; ++i) source += "!short:" + std::string(i == 4 ? 13100 + extra : 13100, 'x') + "\n";

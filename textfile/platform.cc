@@ -357,7 +357,7 @@ void InstallInterruptHandlers() {
   interrupt_handlers_installed = true;
   struct sigaction action {};
   action.sa_handler = RemoveAndDie;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   for (const int signal_number : kInterruptSignals) sigaddset(&action.sa_mask, signal_number);
   for (const int signal_number : kInterruptSignals) {
