@@ -361,6 +361,7 @@ TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
 #endif
 #endif
 
+#ifndef LOOMWRIGHT_SANITIZED
 // The smallest address space, in steps of 1 MiB, in which the program starts and ends.
 rlim_t SmallestAddressSpace(const fs::path& dir) {
   rlim_t low = 1, high = 4096;  // MiB: `low` fails, `high` works
@@ -381,6 +382,7 @@ ChildSetup AddressSpace(rlim_t bytes) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }};
 }
+#endif
 
 // Running out of memory is one line and status 1, and takes the temporary with it; a
 // crafted object cannot make the linker allocate what no sound object needs.
