@@ -65,7 +65,8 @@ std::string FindBatchFile(const DirectoryIndex& directory, const std::string& ba
   std::string entry;
   if (FoldCase(name) == FoldCase(kDefaultBatchFile) &&
       directory.Find(name, entry) == DirectoryIndex::Lookup::kMissing)
-    Fail(batch_path, 0, "the batch file '" + name + "' not found (run loomwright first, which writes it)");
+    Fail(batch_path, 0,
+         "the batch file '" + Printable(name) + "' not found (run loomwright first, which writes it)");
   return directory.Resolve(name, batch_path, 0, "the batch file");
 }
 
