@@ -41,7 +41,7 @@ std::string_view CommandOf(std::string_view line) {
   return command;
 }
 
-// A line that DOS runs without a word to the screen of ours: a remark, a label, an echo.
+// A line that does nothing a build needs: a remark, a label, or an echo to a DOS screen.
 bool DoesNothing(std::string_view command, const std::vector<std::string>& words) {
   if (words.empty() || command.front() == kLabel) return true;
   const std::string first = FoldCase(words[0]);
