@@ -275,7 +275,7 @@ int StatusAfterBrokenPipe() {
   return kKilledBySignal + SIGPIPE;  // only if the signal is blocked
 }
 
-// Temporary files.
+// The guide toolchain: paths, and temporary files.
 
 bool IsPathSeparator(char byte) { return byte == '/'; }
 

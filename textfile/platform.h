@@ -137,9 +137,9 @@ void IgnoreSignalsThatEndTheRun();
 /// status is returned where the system has no such signal.
 int StatusAfterBrokenPipe();
 
-// Files the toolchain writes under a temporary name: their size, a hold that tells
-// a live writer from one that was killed, and their removal when the run is
-// interrupted.
+// For the guide toolchain: how a path on the command line is parted, and the files it
+// writes under a temporary name: their size, a hold that tells a live writer from one
+// that was killed, and their removal when the run is interrupted.
 
 /// True for a byte that separates the parts of a path given on the command line:
 /// '/' everywhere, and '\\' too on Windows.

@@ -519,7 +519,7 @@ int StatusAfterBrokenPipe() {
   return kBrokenPipeStatus;
 }
 
-// Temporary files.
+// The guide toolchain: paths, and temporary files.
 
 bool IsPathSeparator(char byte) { return byte == '/' || byte == '\\'; }
 
