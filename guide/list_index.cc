@@ -26,7 +26,7 @@ constexpr std::string_view kNoRegistersKey = "entry";
 constexpr std::string_view kTableAnchorMark = "t";
 constexpr std::size_t kTableAnchorDigits = 5;
 constexpr char kKeySeparator = '-';
-constexpr std::size_t kTitleInterruptSize = 6;  // `INT 21`
+constexpr std::size_t kTitleInterruptSize = kInterruptWord.size() + 3;  // `INT 21`
 constexpr std::size_t kInterruptCount = 256;
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
@@ -245,15 +245,15 @@ const ListSection* ListIndex::SectionAt(std::uint32_t record) const {
 }
 
 std::string ListIndex::ReferenceText(std::size_t entry) const {
-  std::string text = "INT " + InterruptDigits(entries_[entry].interrupt);
-  for (const ListRegister& reg : Registers(entry)) text += '/' + RegisterText(reg);
+  std::string text = std::string(kInterruptWord) + ' ' + InterruptDigits(entries_[entry].interrupt);
+  for (const ListRegister& reg : NamedRegisters(Registers(entry))) text += '/' + RegisterText(reg);
   return text;
 }
 
 std::string ListIndex::ShortReference(std::size_t entry) const {
   std::string text = InterruptDigits(entries_[entry].interrupt);
   bool first = true;
-  for (const ListRegister& reg : Registers(entry)) {
+  for (const ListRegister& reg : NamedRegisters(Registers(entry))) {
     // The typed form's bare values: AH or AX first, the sub-function after.
     const bool bare = first ? IsHalfOfAx(reg.name) : reg.name == ListRegisterName::kSF;
     text += '/';
@@ -270,13 +270,13 @@ std::string ListIndex::KeyedTitle(std::size_t entry) const {
 }
 
 std::string ListIndex::PageStem(std::size_t entry) const {
-  const std::span<const ListRegister> registers = Registers(entry);
+  const ListRegisters registers = NamedRegisters(Registers(entry));
   if (registers.empty()) return std::string(kNoRegistersKey);
   std::string stem;
-  for (std::size_t at = 0; at < registers.size(); ++at) {
-    if (at > 0) stem += kKeySeparator;
-    if (at > 0 || !IsHalfOfAx(registers[at].name)) stem += NameOf(registers[at].name);
-    stem += ValueDigits(registers[at]);
+  for (const ListRegister& reg : registers) {
+    if (&reg != registers.begin()) stem += kKeySeparator;
+    if (&reg != registers.begin() || !IsHalfOfAx(reg.name)) stem += NameOf(reg.name);
+    stem += ValueDigits(reg);
   }
   return stem;
 }

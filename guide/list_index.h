@@ -91,7 +91,8 @@ class ListIndex {
   ListIndex() = default;
   /// Reads the lists and the list's long entries of `map`'s guide once, each record at
   /// most once. A record that cannot be read is left out (damage() says which first).
-  /// Holds about 60 bytes per entry plus its title, and 16 per table.
+  /// Holds about 80 bytes per entry besides its title (at most 255 bytes) and 20 per
+  /// table: some 1.2 MB for the real list.
   ListIndex(GuideReader& reader, const GuideMap& map);
 
   bool empty() const { return entries_.empty(); }

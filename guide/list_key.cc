@@ -52,7 +52,6 @@ constexpr std::size_t kMostDigits = 8;
 constexpr std::string_view kSubFunctionWord = "subfn";
 constexpr char kWildcardDigit = 'X';
 constexpr char kHexSuffix = 'h';
-constexpr std::string_view kInterruptWord = "INT ";
 constexpr std::string_view kTitleDash = " - ";
 
 const RegisterFacts& FactsOf(ListRegisterName name) { return kRegisters[static_cast<std::size_t>(name)]; }
@@ -179,6 +178,25 @@ bool ReadRegisterLine(std::string_view line, ListRegisters& key) {
   return read;
 }
 
+ListRegisters NamedRegisters(std::span<const ListRegister> key) {
+  constexpr std::uint8_t kHalfDigits = 2;
+  ListRegisters named;
+  for (std::size_t at = 0; at < key.size(); ++at) {
+    ListRegister reg = key[at];
+    if (reg.name == ListRegisterName::kAH && at + 1 < key.size() &&
+        key[at + 1].name == ListRegisterName::kAL && reg.digits == kHalfDigits &&
+        key[at + 1].digits == kHalfDigits) {
+      const ListRegister& low = key[++at];
+      reg.name = ListRegisterName::kAX;
+      reg.digits = 2 * kHalfDigits;
+      reg.value = (reg.value & 0xFF) << 8 | (low.value & 0xFF);
+      reg.wildcard = static_cast<std::uint8_t>((reg.wildcard & 3) << 2 | (low.wildcard & 3));
+    }
+    named.Add(reg);
+  }
+  return named;
+}
+
 std::string ValueDigits(const ListRegister& reg) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits(reg.digits, '0');
@@ -228,9 +246,10 @@ AxBits AxBitsOf(std::span<const ListRegister> key) {
 }
 
 std::optional<std::uint8_t> TitleInterrupt(std::string_view title) {
-  if (title.size() < kInterruptWord.size() + 3 || title.substr(0, kInterruptWord.size()) != kInterruptWord)
+  const std::size_t at = kInterruptWord.size() + 1;
+  if (title.size() < at + 3 || title.substr(0, kInterruptWord.size()) != kInterruptWord ||
+      title[at - 1] != ' ')
     return std::nullopt;
-  const std::size_t at = kInterruptWord.size();
   const int high = HexDigit(title[at]), low = HexDigit(title[at + 1]);
   if (high < 0 || low < 0 || title[at + 2] != ' ') return std::nullopt;
   if (title.find(kTitleDash, at + 2) == std::string_view::npos) return std::nullopt;

@@ -60,6 +60,10 @@ std::size_t ReadHexValue(std::string_view text, bool h_optional, ListRegister& v
 /// for a line that is not a register line (`AL = access mode`, `DS:DX -> name`).
 bool ReadRegisterLine(std::string_view line, ListRegisters& key);
 
+/// The registers as a see-also line names them: an AH line directly followed by an AL
+/// line (`AH = 44h`, `AL = 00h`) is the one register AX (`AX=4400h`).
+ListRegisters NamedRegisters(std::span<const ListRegister> key);
+
 /// `AH=3Dh`, as a see-also line writes one register.
 std::string RegisterText(const ListRegister& reg);
 /// The digits alone, wildcards as X: "3D", "F2XX".
@@ -82,6 +86,8 @@ AxBits AxBitsOf(std::span<const ListRegister> key);
 inline bool MayMatch(AxBits reference, AxBits entry) {
   return ((reference.value ^ entry.value) & reference.mask & entry.mask) == 0;
 }
+
+inline constexpr std::string_view kInterruptWord = "INT";
 
 /// The interrupt of an entry's title line `INT 21 - DOS 2+ - ...`: "INT ", two hex
 /// digits, a blank, and " - " somewhere after. Nothing for any other text.

@@ -8,12 +8,12 @@ namespace guide {
 
 namespace {
 
-constexpr std::string_view kInterruptWord = "INT";
 constexpr std::string_view kTableHeadingWord = "(Table ";
 constexpr std::string_view kMentionQualifier = " at ";
 constexpr char kTableMark = '#';
 constexpr char kPartSeparator = '/';
 constexpr char kVendorQuote = '"';
+constexpr char kRemarkOpening = '(';
 // The words that begin references into the list's other files (ports, memory, model-specific
 // registers, CMOS, far calls, opcodes, the I2C bus, system management mode).
 constexpr std::string_view kOtherFileWords[] = {"PORT", "MEM", "MSR", "CMOS", "CALL", "OPCODE", "I2C", "SMM"};
@@ -169,8 +169,11 @@ ListReference Read(std::string_view text, bool typed) {
   }
   ListReference key;
   const std::size_t size = ReadKey(trimmed, typed, key);
-  // A see-also item may go on with a remark after a blank; the key alone is the reference.
-  if (size == 0 || (size < trimmed.size() && !IsBlank(trimmed[size]))) return reference;
+  // A see-also item may go on with a remark in parentheses; the key alone is the reference.
+  if (size == 0) return reference;
+  if (size < trimmed.size() &&
+      (!IsBlank(trimmed[size]) || trimmed[SkipBlanks(trimmed, size)] != kRemarkOpening))
+    return reference;
   key.kind = ListReference::Kind::kEntry;
   key.begin = begin;
   key.end = begin + size;

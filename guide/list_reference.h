@@ -32,7 +32,8 @@ inline constexpr std::string_view kSeeAlsoLabel = "SeeAlso:";
 
 /// Reads one item of a `SeeAlso:` line (the text between commas; surrounding blanks
 /// allowed): `AH=3Ch`, `AX=4301h`, `INT 2F/AX=1116h`, `INT 10`, `AH=E2h/SF=0Ah`,
-/// `AH=0Eh"Novell"`, `#01402`; the list's other files; else kText.
+/// `AH=0Eh"Novell"`, `#01402`; the list's other files; else kText. A key may be followed
+/// by a remark in parentheses, which is not part of the reference.
 ListReference ReadSeeAlsoItem(std::string_view item);
 
 /// Reads a reference a user types: anything ReadSeeAlsoItem reads, and the short forms
