@@ -254,8 +254,11 @@ std::string ListIndex::ShortReference(std::size_t entry) const {
   std::string text = InterruptDigits(entries_[entry].interrupt);
   bool first = true;
   for (const ListRegister& reg : NamedRegisters(Registers(entry))) {
-    // The typed form's bare values: AH or AX first, the sub-function after.
-    const bool bare = first ? IsHalfOfAx(reg.name) : reg.name == ListRegisterName::kSF;
+    // The typed form's bare values: AH or AX first, told apart by their digits; the
+    // sub-function after.
+    const bool bare = first ? (reg.name == ListRegisterName::kAH && reg.digits <= kTypedHalfRegisterDigits) ||
+                                  (reg.name == ListRegisterName::kAX && reg.digits > kTypedHalfRegisterDigits)
+                            : reg.name == ListRegisterName::kSF;
     text += '/';
     if (!bare) text += std::string(NameOf(reg.name)) + '=';
     text += ValueDigits(reg);

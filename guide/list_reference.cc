@@ -18,9 +18,6 @@ constexpr char kRemarkOpening = '(';
 // registers, CMOS, far calls, opcodes, the I2C bus, system management mode).
 constexpr std::string_view kOtherFileWords[] = {"PORT", "MEM", "MSR", "CMOS", "CALL", "OPCODE", "I2C", "SMM"};
 
-// Bare values typed after the interrupt: two digits or fewer name AH, more name AX.
-constexpr std::size_t kLongestHalfRegister = 2;
-
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
@@ -64,14 +61,12 @@ std::size_t ReadInterrupt(std::string_view text, std::size_t at, ListReference& 
   return end;
 }
 
-// `REG=VALUE`, or when typed a bare value (`bare` set) named by its place; returns its end,
-// 0 for none.
-std::size_t ReadRegister(std::string_view text, std::size_t at, bool typed, std::size_t bare_before,
-                         ListRegister& reg, bool& bare) {
+// `REG=VALUE`, or when typed a bare value named by its place (`first`: AH or AX by its
+// digits, else the sub-function); returns its end, 0 for none.
+std::size_t ReadRegister(std::string_view text, std::size_t at, bool typed, bool first, ListRegister& reg) {
   std::size_t name_end = at;
   while (name_end < text.size() && IsLetter(text[name_end])) ++name_end;
-  std::size_t equals = typed ? SkipBlanks(text, name_end) : name_end;
-  bare = false;
+  const std::size_t equals = typed ? SkipBlanks(text, name_end) : name_end;
   if (name_end > at && equals < text.size() && text[equals] == '=') {
     const std::optional<ListRegisterName> name = RegisterNamed(text.substr(at, name_end - at));
     if (!name) return 0;
@@ -84,10 +79,9 @@ std::size_t ReadRegister(std::string_view text, std::size_t at, bool typed, std:
   if (!typed) return 0;
   const std::size_t size = ReadHexValue(text.substr(at), true, reg);
   if (size == 0) return 0;
-  bare = true;
-  reg.name = bare_before > 0                      ? ListRegisterName::kSF
-             : reg.digits <= kLongestHalfRegister ? ListRegisterName::kAH
-                                                  : ListRegisterName::kAX;
+  reg.name = !first                                   ? ListRegisterName::kSF
+             : reg.digits <= kTypedHalfRegisterDigits ? ListRegisterName::kAH
+                                                      : ListRegisterName::kAX;
   return at + size;
 }
 
@@ -107,7 +101,6 @@ std::size_t ReadKey(std::string_view text, bool typed, ListReference& reference)
       any = true;
     }
   }
-  std::size_t bare = 0;
   for (;;) {
     std::size_t part = at;
     if (any) {
@@ -120,10 +113,8 @@ std::size_t ReadKey(std::string_view text, bool typed, ListReference& reference)
       if (typed) part = SkipBlanks(text, part);
     }
     ListRegister reg;
-    bool bare_value = false;
-    const std::size_t end = ReadRegister(text, part, typed, bare, reg, bare_value);
+    const std::size_t end = ReadRegister(text, part, typed, reference.registers.empty(), reg);
     if (end == 0) break;
-    if (bare_value) ++bare;
     if (!reference.registers.Add(reg)) break;
     at = end;
     any = true;

@@ -37,10 +37,11 @@ inline constexpr std::string_view kSeeAlsoLabel = "SeeAlso:";
 ListReference ReadSeeAlsoItem(std::string_view item);
 
 /// Reads a reference a user types: anything ReadSeeAlsoItem reads, and the short forms
-/// `21/3D`, `2F/1116`, `INT 21 AH=3D`, `21` (blanks or slashes between the parts, `h`
-/// and letter case free; a bare value after the interrupt is AH with two digits and AX
-/// with four, and a second bare value the sub-function).
+/// `21/3D`, `2F/1116`, `21/E2/0A`, `INT 21 AH=3D`, `21` (blanks or slashes between the
+/// parts, `h` and letter case free; a bare value first is AH with up to two digits and AX
+/// with more, a bare value after another register the sub-function).
 ListReference ReadTypedReference(std::string_view typed);
+inline constexpr std::size_t kTypedHalfRegisterDigits = 2;
 
 /// A `#NNNNN` table reference found in a line: columns [begin, end) cover `#01680`, and
 /// ` at AH=59h` when a register reference follows that way.

@@ -69,6 +69,8 @@ TEST(ListReference, TypedReferences) {
       {"21/3D", "entry INT 21 AH=3Dh [21/3D]"},
       {"2F/1116", "entry INT 2F AX=1116h [2F/1116]"},
       {"21/E2/0A", "entry INT 21 AH=E2h SF=0Ah [21/E2/0A]"},
+      {"2F/AL=01/05", "entry INT 2F AL=01h SF=05h [2F/AL=01/05]"},
+      {"21/003D", "entry INT 21 AX=003Dh [21/003D]"},
       {"INT 21 AH=3D", "entry INT 21 AH=3Dh [INT 21 AH=3D]"},
       {"int 21h ah = 3dh", "entry INT 21 AH=3Dh [int 21h ah = 3dh]"},
       {"21 / 3d", "entry INT 21 AH=3Dh [21 / 3d]"},
