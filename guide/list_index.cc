@@ -7,6 +7,7 @@
 #include "guide/list_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "guide/display_text.h"
@@ -28,6 +29,7 @@ constexpr std::size_t kTableAnchorDigits = 5;
 constexpr char kKeySeparator = '-';
 constexpr std::size_t kTitleInterruptSize = kInterruptWord.size() + 3;  // `INT 21`
 constexpr std::size_t kInterruptCount = 256;
+constexpr std::uint16_t kMostOrdinal = std::numeric_limits<std::uint16_t>::max();
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
@@ -46,7 +48,7 @@ bool DisplayedPrefixInto(std::string& out, std::string_view stored, std::size_t 
   return whole;
 }
 
-// `<title> (Part N)`: the part number N, 0 for any other text.
+// `<title> (Part N)`: the part number N (2 or more), 0 for any other text.
 std::uint16_t PartNumber(std::string_view text, std::string_view title) {
   if (text.size() <= title.size() + kPartWord.size() + 1 || text.substr(0, title.size()) != title ||
       text.substr(title.size(), kPartWord.size()) != kPartWord || text.back() != ')')
@@ -55,10 +57,10 @@ std::uint16_t PartNumber(std::string_view text, std::string_view title) {
       text.substr(title.size() + kPartWord.size(), text.size() - title.size() - kPartWord.size() - 1);
   unsigned number = 0;
   for (const char digit : digits) {
-    if (digit < '0' || digit > '9' || number > 0xFFFF) return 0;
+    if (digit < '0' || digit > '9' || number > kMostOrdinal) return 0;
     number = number * 10 + static_cast<unsigned>(digit - '0');
   }
-  return number <= 0xFFFF ? static_cast<std::uint16_t>(number) : 0;
+  return number >= 2 && number <= kMostOrdinal ? static_cast<std::uint16_t>(number) : 0;
 }
 
 bool NamesVendor(std::string_view title, std::string_view vendor) {
@@ -101,7 +103,7 @@ ListIndex::ListIndex(GuideReader& reader, const GuideMap& map) {
         const std::optional<std::uint8_t> interrupt = TitleInterrupt(text);
         if (!interrupt) continue;
         ++titled_items;
-        if (pending.contains(target) || item > layout::kNoIndex) continue;
+        if (pending.contains(target)) continue;
         const std::uint16_t number = last_entry == kNoListEntry ? 0 : PartNumber(text, Title(last_entry));
         if (number == 0) {
           ListEntry entry;
@@ -143,7 +145,7 @@ void ListIndex::ReadEntryRecord(const Record& record, const ListPart& part, std:
   ListEntry& entry = entries_[part.entry];
   bool leading = part.number == 1;
   ListRegisters key;
-  for (std::size_t at = 0; at < record.lines.size() && at <= layout::kNoIndex; ++at) {
+  for (std::size_t at = 0; at < record.lines.size(); ++at) {
     DisplayedPrefixInto(line, record.lines[at], kLongestScannedLine);
     // The key is set by the register lines before the first line that begins unindented.
     if (leading && (line.empty() || !IsBlank(line.front()))) leading = false;
@@ -201,13 +203,13 @@ void ListIndex::Finish() {
   std::unordered_map<std::string, std::uint16_t> seen;
   for (std::size_t at = 0; at < entries_.size(); ++at) {
     std::uint16_t& count = seen[InterruptDigits(entries_[at].interrupt) + '/' + PageStem(at)];
-    if (count < layout::kNoIndex) ++count;
+    if (count < kMostOrdinal) ++count;
     entries_[at].ordinal = count;
   }
   std::uint16_t sections_of[kInterruptCount] = {};
   for (ListSection& section : sections_) {
     std::uint16_t& count = sections_of[section.interrupt];
-    if (count < layout::kNoIndex) ++count;
+    if (count < kMostOrdinal) ++count;
     section.ordinal = count;
   }
 }
