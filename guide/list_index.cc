@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "guide/display_text.h"
+#include "guide/list_chars.h"
 #include "guide/names.h"
 
 namespace guide {
@@ -30,8 +31,6 @@ constexpr char kKeySeparator = '-';
 constexpr std::size_t kTitleInterruptSize = kInterruptWord.size() + 3;  // `INT 21`
 constexpr std::size_t kInterruptCount = 256;
 constexpr std::uint16_t kMostOrdinal = std::numeric_limits<std::uint16_t>::max();
-
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 // The displayed bytes of `stored`, at most `limit` of them; false when there were more.
 bool DisplayedPrefixInto(std::string& out, std::string_view stored, std::size_t limit) {
@@ -148,7 +147,7 @@ void ListIndex::ReadEntryRecord(const Record& record, const ListPart& part, std:
   for (std::size_t at = 0; at < record.lines.size(); ++at) {
     DisplayedPrefixInto(line, record.lines[at], kLongestScannedLine);
     // The key is set by the register lines before the first line that begins unindented.
-    if (leading && (line.empty() || !IsBlank(line.front()))) leading = false;
+    if (leading && (line.empty() || !list_chars::IsBlank(line.front()))) leading = false;
     if (leading) ReadRegisterLine(line, key);
     for (std::size_t heading = line.find(kTableHeadingStart); heading != std::string::npos;
          heading = line.find(kTableHeadingStart, heading + 1)) {

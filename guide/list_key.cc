@@ -1,9 +1,15 @@
 // guide/list_key.cc - register lines read, and keys compared slot by slot.
 #include "guide/list_key.h"
 
+#include "guide/list_chars.h"
 #include "guide/names.h"
 
 namespace guide {
+
+using list_chars::HexDigit;
+using list_chars::IsDigit;
+using list_chars::IsLetter;
+using list_chars::SkipBlanks;
 
 namespace {
 
@@ -55,22 +61,6 @@ constexpr char kHexSuffix = 'h';
 constexpr std::string_view kTitleDash = " - ";
 
 const RegisterFacts& FactsOf(ListRegisterName name) { return kRegisters[static_cast<std::size_t>(name)]; }
-
-bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
-int HexDigit(char byte) {
-  if (IsDigit(byte)) return byte - '0';
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  return -1;
-}
-
-std::size_t SkipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsBlank(text[at])) ++at;
-  return at;
-}
 
 // The bits of every slot a key fixes, and which slots it names at all (`SF=XXh` names
 // the slot and fixes none of it).

@@ -2,9 +2,15 @@
 // table mentions and typed references; typing only loosens it (blanks, bare values, no `h`).
 #include "guide/list_reference.h"
 
+#include "guide/list_chars.h"
 #include "guide/names.h"
 
 namespace guide {
+
+using list_chars::IsBlank;
+using list_chars::IsDigit;
+using list_chars::IsLetter;
+using list_chars::SkipBlanks;
 
 namespace {
 
@@ -17,15 +23,6 @@ constexpr char kRemarkOpening = '(';
 // The words that begin references into the list's other files (ports, memory, model-specific
 // registers, CMOS, far calls, opcodes, the I2C bus, system management mode).
 constexpr std::string_view kOtherFileWords[] = {"PORT", "MEM", "MSR", "CMOS", "CALL", "OPCODE", "I2C", "SMM"};
-
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
-
-std::size_t SkipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsBlank(text[at])) ++at;
-  return at;
-}
 
 std::string_view Trimmed(std::string_view text, std::size_t& begin) {
   begin = SkipBlanks(text, 0);
