@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-need_packages "${BUILD_PACKAGES[@]}" groff-base  # groff checks the manual page
+# groff checks the manual page; python3 generates the list the list index's rates are measured on.
+need_packages "${BUILD_PACKAGES[@]}" groff-base python3
 need_cmake_3_25
 cmake --workflow --preset dev
