@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-need_packages "${BUILD_PACKAGES[@]}" groff-base tmux  # groff checks the manual page; the viewer runs in tmux
+# groff checks the manual page; python3 generates the list the list index's rates are measured on;
+# the viewer's terminal test runs it in tmux.
+need_packages "${BUILD_PACKAGES[@]}" groff-base python3 tmux
 need_cmake_3_25
 cmake --workflow --preset dev
