@@ -23,7 +23,7 @@
 #include "guide/guide_reader.h"
 #include "tests/support/screen_output.h"
 #include "view/keys.h"
-#include "view/links.h"
+#include "view/list_links.h"
 #include "view/screen.h"
 #include "view/viewer.h"
 
@@ -38,10 +38,11 @@ std::string run_directory;
 
 // Keys a reader presses, as the terminal sends them; the last one is a pause in typing.
 constexpr std::string_view kKeys[] = {
-    "\x1b[A", "\x1b[B",    "\x1b[C",    "\x1b[D", "\x1b[5~", "\x1b[6~", "\x1b[H", "\x1b[F", "\r",
-    "\x1b",   "\x7f",      "\t",        "\x1b[Z", "+",       "-",       "\x1bOk", "\x1bOm", "b",
-    "f",      "\x1b[1;3D", "\x1b[1;3C", "/a\r",   "/ \r",    "n",       "N",      "gINT\r", "g#0\r",
-    "c",      "?",         "x",         "I",      " ",       "<",       ">",      "\x0c",   "",
+    "\x1b[A", "\x1b[B", "\x1b[C",    "\x1b[D",    "\x1b[5~",   "\x1b[6~", "\x1b[H", "\x1b[F",
+    "\r",     "\x1b",   "\x7f",      "\t",        "\x1b[Z",    "+",       "-",      "\x1bOk",
+    "\x1bOm", "b",      "f",         "\x1b[1;3D", "\x1b[1;3C", "/a\r",    "/ \r",   "n",
+    "N",      "gINT\r", "g#01402\r", "g21/3D\r",  "c",         "?",       "x",      "I",
+    " ",      "<",      ">",         "\x0c",      "",
 };
 
 }  // namespace
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     guide::GuideReader reader(guide);
     const guide::GuideMap map(reader);
-    view::ItemLinks links(reader, map);
+    view::ListLinks links(reader, map);
     view::Viewer viewer(reader, map, links);
     viewer.Resize(rows, columns);
     view::KeyDecoder decoder(utf8);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,10 +14,11 @@
 #include "guide/guide_reader.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
+#include "tests/support/ng_program.h"
 #include "tests/support/screen_output.h"
 #include "tests/support/test_support.h"
 #include "view/keys.h"
-#include "view/links.h"
+#include "view/list_links.h"
 #include "view/screen.h"
 
 namespace {
@@ -58,8 +60,9 @@ std::string SampleGuide() {
                                   Fields{0, at.At("topics"), 0, 0, kNone, at.At("beta")});
   });
   guide.Add("beta", [](const LinkedGuide& at) {
-    return guide_bytes::LongEntry({"beta text", "it mentions ALPHA LINE 3"}, {},
-                                  Fields{1, at.At("topics"), 0, 0, at.At("alpha"), kNone});
+    // The list's way of writing references, in a guide that is not the list: no links.
+    return guide_bytes::LongEntry({"beta text", "it mentions ALPHA LINE 3", "SeeAlso: AH=3Dh (see #01402)"},
+                                  {}, Fields{1, at.At("topics"), 0, 0, at.At("alpha"), kNone});
   });
   guide.Add("sub", [](const LinkedGuide& at) {
     return guide_bytes::List({{" One", at.At("one")}}, Fields{3, at.At("topics"), 0, 0});
@@ -121,7 +124,7 @@ struct Opened {
   GuideFile file;
   guide::GuideReader reader;
   guide::GuideMap map;
-  view::ItemLinks links;
+  view::ListLinks links;  // as the program has them
   view::Viewer viewer;
 };
 
@@ -171,7 +174,7 @@ TEST(Viewer, ListsAndEntries) {
         {kRows - 1, Status("Topics", "Item 1 of 4")}}},
       {"Enter opens the item under the cursor, with its path",
        std::string(kDown) + "\r",
-       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-2 of 2")}}},
+       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-3 of 3")}}},
       {"an entry's see-alsos stand above its text",
        "\r",
        {{1, " See also: Beta  Gone  Far"},
@@ -207,7 +210,7 @@ TEST(Viewer, NextEntriesAndHistory) {
       {"the keypad's + does too", "\r\x1bOk", {{1, " beta text"}}},
       {"+ at the last entry says so",
        "\r++",
-       {{kRows - 1, Status("This is the last entry of its list", "Lines 1-2 of 2")}}},
+       {{kRows - 1, Status("This is the last entry of its list", "Lines 1-3 of 3")}}},
       {"Esc after + puts the cursor on the entry now shown",
        "\r+\x1b",
        {{kRows - 1, Status("Topics", "Item 2 of 4")}}},
@@ -238,7 +241,7 @@ TEST(Viewer, Links) {
        {{kRows - 1, Status("Tab reaches the links of the entry", "Lines 1-9 of 30")}}},
       {"Enter in an entry with no links says so",
        std::string(kDown) + "\r\r",
-       {{kRows - 1, Status("No links in this entry", "Lines 1-2 of 2")}}},
+       {{kRows - 1, Status("No links in this entry", "Lines 1-3 of 3")}}},
   });
 }
 
@@ -270,7 +273,7 @@ TEST(Viewer, MenusTypingAndPrompts) {
       {"N finds the previous one", "/line 2\rnN", {{2, " alpha line 2"}}},
       {"a capital in the text makes the search match case",
        "/ALPHA\r",
-       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-2 of 2")}}},
+       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-3 of 3")}}},
       {"a search that finds nothing says so",
        "/zzz\r",
        {{kRows - 1, Status("Not found: \"zzz\"", "Item 1 of 4")}}},
@@ -407,6 +410,74 @@ TEST(Viewer, GuideBytesNeverReachTheTerminalRaw) {
       EXPECT_NE(out.find("\xe2\x86\x90[2J"), std::string::npos);  // ESC is shown as its arrow
     }
   }
+}
+
+// The bundled sample list, converted and built as a user would: a guide of the list, whose
+// references the list index resolves.
+const std::string& SampleListGuide() {
+  static const std::string bytes = [] {
+    namespace fs = std::filesystem;
+    test_support::TempDir dir;
+    for (const fs::directory_entry& file :
+         fs::directory_iterator(fs::path(LOOMWRIGHT_SOURCE_DIR) / "examples" / "sample-list"))
+      fs::copy_file(file.path(), dir.path() / file.path().filename());
+    if (test_support::RunProgram(dir.path()).status != 0) return std::string();
+    if (test_support::RunNg(dir.path(), {"make"}).status != 0) return std::string();
+    return test_support::ReadFile(dir.path() / "INTER.NG");
+  }();
+  return bytes;
+}
+
+TEST(Viewer, TheListsOwnReferencesAreLinks) {
+  ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
+  Opened opened(SampleListGuide());
+  // What the cell at `text` on `row` looks like: underlined (a link), reversed (the one
+  // Tab has reached).
+  auto style_at = [&](int row, const std::string& text) {
+    const std::size_t column = opened.Row(row).find(text);
+    EXPECT_NE(column, std::string::npos) << text << " is not on row " << row;
+    return opened.Screen().At(row, static_cast<int>(column == std::string::npos ? 0 : column)).style;
+  };
+  opened.Type("g21/3D\r");
+  EXPECT_EQ(opened.Row(1), "         AH = 3Dh");
+  EXPECT_NE(opened.Row(kRows - 1).find("1 other entry matches as well"), std::string::npos);
+  EXPECT_TRUE(style_at(8, "AH=3Ch").underline);
+  EXPECT_TRUE(style_at(8, "INT 2F/AX=1116h").underline);
+  EXPECT_FALSE(style_at(8, "SeeAlso:").underline);
+  // The first Tab reaches the first link on the screen, a table reference.
+  opened.Type("\t");
+  EXPECT_TRUE(style_at(2, "#01402").reverse);
+  EXPECT_FALSE(style_at(8, "AH=3Ch").reverse);
+
+  struct Follow {
+    const char* name;
+    std::string keys;
+    int row;
+    std::string text;
+  };
+  const Follow follows[] = {
+      {"a see-also item within the entry's own interrupt", "g21/3D\r\t\t\t\r", 1, "         AH = 3Ch"},
+      {"a trailing vendor prefers the entry whose title names it", "g21/3D\r\t\t\t\t\r", 2,
+       "         DS:DX -> ASCIZ name of the shared file"},
+      {"another interrupt's entry", "g21/3D\r\x1b[Z\r", 1, "         AX = 1116h"},
+      {"a table wherever it is, typed", "g#01680\r", 1, "         AH = 59h"},
+      {"a table followed from the text", "g21/3D\r\t\t\r", 1, "         AH = 59h"},
+      {"the short form with a sub-function", "g21/E2/0A\r", 1, "         AH = E2h subfn 0Ah"},
+  };
+  for (const Follow& follow : follows) {
+    SCOPED_TRACE(follow.name);
+    Opened fresh(SampleListGuide());
+    fresh.Type(follow.keys);
+    EXPECT_EQ(fresh.Row(follow.row), follow.text) << fresh.Row(kRows - 1);
+  }
+
+  // A reference that matches nothing stays text: the sample has no INT 04.
+  Opened divide(SampleListGuide());
+  divide.Type("gINT 00\r");
+  const std::size_t at = divide.Row(3).find("INT 04");
+  ASSERT_NE(at, std::string::npos) << divide.Row(3);
+  EXPECT_FALSE(divide.Screen().At(3, static_cast<int>(at)).style.underline);
+  EXPECT_TRUE(divide.Screen().At(3, static_cast<int>(divide.Row(3).find("INT 01"))).style.underline);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "guide/guide_reader.h"
 #include "textfile/terminal.h"
 #include "view/keys.h"
-#include "view/links.h"
+#include "view/list_links.h"
 #include "view/screen.h"
 #include "view/viewer.h"
 
@@ -44,7 +44,7 @@ int RunView(const std::string& path, std::string& refusal) {
   }
   guide::GuideReader reader(path);
   const guide::GuideMap map(reader);
-  ItemLinks links(reader, map);
+  ListLinks links(reader, map);
   Viewer viewer(reader, map, links);
 
   std::string why;
