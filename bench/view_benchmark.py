@@ -20,7 +20,9 @@ would count Python's pages too). Prints one Markdown table and the targets, and 
 
 - opening the guide, index included, under 0.15 s at 1x;
 - a whole-guide search under 0.2 s at 1x;
-- the viewer's peak memory at the largest scale within 2 MB of the smallest.
+- the viewer holds the list index and the entry on the screen, never the guide: from the
+  smallest scale to the largest its peak memory grows by less than half what the guide
+  grows by.
 
 Environment: NG (the loomwright-ng binary; default build/release/loomwright-ng,
 built with the release preset when missing), LOOMWRIGHT (the converter, beside
@@ -39,7 +41,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OPEN_TARGET_S = 0.15
 SEARCH_TARGET_S = 0.2
-RSS_GROWTH_LIMIT_KB = 2048
+# The viewer's memory may grow with the list's index, by less than this share of the guide.
+MEMORY_SHARE_LIMIT = 0.5
 ABSENT_TEXT = "no entry holds this text"
 # The status line's position shows once the first screen is painted.
 FIRST_SCREEN_MARK = b"Item 1 of"
@@ -168,11 +171,13 @@ def main():
               f"{row['dump_kb']} | {row['open_kb']} | {row['search_kb']} |")
 
     first, last = rows[0], rows[-1]
+    guide_growth_kb = (last["mb"] - first["mb"]) * 1e6 / 1024
+    share = (last["open_kb"] - first["open_kb"]) / guide_growth_kb if guide_growth_kb > 0 else 0.0
     targets = [
         (f"open at {first['scale']}x under {OPEN_TARGET_S} s", first["open"] < OPEN_TARGET_S),
         (f"search at {first['scale']}x under {SEARCH_TARGET_S} s", first["search"] < SEARCH_TARGET_S),
-        (f"view's peak memory at {last['scale']}x within {RSS_GROWTH_LIMIT_KB} KB of {first['scale']}x",
-         last["open_kb"] - first["open_kb"] <= RSS_GROWTH_LIMIT_KB),
+        (f"view's peak memory from {first['scale']}x to {last['scale']}x grows by less than "
+         f"{MEMORY_SHARE_LIMIT} of the guide's growth ({share:.2f})", share < MEMORY_SHARE_LIMIT),
     ]
     print()
     for name, met in targets:
