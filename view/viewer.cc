@@ -318,7 +318,7 @@ bool Viewer::Load(std::uint32_t offset, Page& page) {
   return true;
 }
 
-bool Viewer::Open(const LinkTarget& target, std::string_view what, bool remember) {
+bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
   const std::string named = what.empty() ? std::string("The link") : Quoted(what);
   if (target.offset == guide::layout::kNoOffset) {
     message_ = named + " leads nowhere";

@@ -88,7 +88,8 @@ class Viewer {
   bool IsCommandCharacter(unsigned char character) const;
 
   // Navigation.
-  bool Open(const LinkTarget& target, std::string_view what, bool remember);
+  // `target` is a copy: it may live in the page that opening replaces.
+  bool Open(LinkTarget target, std::string_view what, bool remember);
   bool Load(std::uint32_t offset, Page& page);
   void Restore(const Location& location);
   Location Here() const;
