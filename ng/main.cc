@@ -104,7 +104,7 @@ int RunDump(const Invocation& call) {
 
 int RunView(const Invocation& call) {
   std::string refusal;
-  const int status = view::RunView(call.operands[0], refusal);
+  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), refusal);
   if (!refusal.empty()) {
     const std::string line = std::string(kProgramName) + ": " + refusal + "\n";
     textfile::platform::WriteStandardError(line.data(), line.size());
@@ -123,8 +123,8 @@ int RunSearch(const Invocation& call) {
   std::string text;
   if (!textfile::terminal::TypedText(call.operands[1], text))
     return UsageError("TEXT holds a character that code page 437 does not have");
-  const bool matched = guide::SearchGuide(call.operands[0], text, call.Has(kIgnoreCaseFlag),
-                                          textfile::terminal::LocaleIsUtf8());
+  const bool matched = guide::SearchGuide(guide::FindIgnoringCase(call.operands[0]), text,
+                                          call.Has(kIgnoreCaseFlag), textfile::terminal::LocaleIsUtf8());
   return matched ? kMatchedStatus : kNoMatchStatus;
 }
 
