@@ -35,10 +35,6 @@ class Viewer {
 
   void Draw(Screen& screen) const;
 
-  /// The line shown first and the item under the cursor, and where the page is.
-  std::uint32_t offset() const { return page_.offset; }
-  const std::string& message() const { return message_; }
-
  private:
   enum class Mode { kBrowse, kMenu, kHelp, kCredits, kSearchPrompt, kGotoPrompt };
 
