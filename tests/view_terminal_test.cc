@@ -40,7 +40,8 @@ std::string Quoted(const std::string& text) {
 
 // A tmux server of the test's own, with one 80 x 24 pane that runs `view` from a script:
 // stty's settings before and after, the exit status, and the viewer's process id are
-// left in files.
+// left in files; the last two written are renamed into place, so a file that exists is
+// whole.
 class Pane {
  public:
   explicit Pane(const std::string& guide_bytes) {
@@ -53,7 +54,7 @@ class Pane {
                                 Quoted(LOOMWRIGHT_NG_BINARY) +
                                 " \"$1\"\n"
                                 "echo $? > status.new && mv status.new status\n"
-                                "stty -g > after\n"
+                                "stty -g > after.new && mv after.new after\n"
                                 "exec sleep 600\n");
   }
   ~Pane() { Tmux("kill-server"); }
