@@ -34,12 +34,12 @@ rm -rf "$again"
 echo "two builds gave the same $deb_name"
 
 dpkg-deb --field "$package" Package Version Section Maintainer Depends
-dpkg-deb --field "$package" Depends | grep -q 'libstdc++6' || { echo "no C++ runtime dependency" >&2; exit 1; }
+grep -q 'libstdc++6' <<<"$(dpkg-deb --field "$package" Depends)" || { echo "no C++ runtime dependency" >&2; exit 1; }
 
 # Errors and warnings fail the check; info and pedantic tags are shown.
 findings=$(lintian --pedantic --info --display-experimental "$package" 2>&1 | grep -v 'running with root privileges' || true)
 [ -z "$findings" ] || echo "$findings"
-if echo "$findings" | grep -q '^[EW]: '; then
+if grep -q '^[EW]: ' <<<"$findings"; then
   echo "lintian found errors or warnings" >&2
   exit 1
 fi

@@ -76,7 +76,7 @@ make_floor="$(realpath "${MAKE_FLOOR:-$repo_root/build/bench-release/bench/make_
 [[ -x "$binary" ]] || fail "no binary at $binary"
 [[ -x "$floor" ]] || fail "no fair floor at $floor"
 # The guide build joins only where the toolchain has its make command.
-if [[ -x "$guide_tool" ]] && "$guide_tool" --help 2>&1 | grep -qw make; then
+if [[ -x "$guide_tool" ]] && grep -qw make <<<"$("$guide_tool" --help 2>&1)"; then
   guide_tool="$(realpath "$guide_tool")"
   [[ -x "$make_floor" ]] || fail "no make floor at $make_floor"
 else
