@@ -16,6 +16,7 @@
 #include "guide/make.h"
 #include "guide/names.h"
 #include "guide/text_rules.h"
+#include "html/html_edition.h"
 #include "loomwright_version.h"
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
@@ -88,6 +89,11 @@ int RunDump(const Invocation& call) {
   return 0;
 }
 
+int RunHtml(const Invocation& call) {
+  html::WriteWebEdition(call.operands[0], call.operands[1]);
+  return 0;
+}
+
 int RunHelp(const Invocation& call);
 
 constexpr Verb kVerbs[] = {
@@ -137,6 +143,17 @@ constexpr Verb kVerbs[] = {
      "dump needs one GUIDE",
      {},
      RunDump},
+    {"html",
+     "GUIDE DIR",
+     "write GUIDE as a static web site into DIR",
+     "DIR is a new directory or an empty one. It gets index.html (the menus and credits),\n"
+     "a page per list and long entry, style.css, and search.html with its index, which\n"
+     "work opened straight from disk. A failure leaves nothing of the site behind.\n",
+     2,
+     2,
+     "html needs GUIDE and DIR",
+     {},
+     RunHtml},
     {"help", "[VERB]", "show this help, or VERB's", "", 0, 1, "help takes at most one VERB", {}, RunHelp},
 };
 
