@@ -80,9 +80,9 @@ void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const gu
   frame.title = PlainTitleText(header.title);
   if (frame.title.empty()) frame.title = kUntitledGuide;
   AppendPageStart(out, frame);
-  if (!map.first_damage().empty()) {
+  if (!plan.first_damage().empty()) {
     out += "<p class=\"note\">This guide is damaged (";
-    AppendEscaped(out, map.first_damage());
+    AppendEscaped(out, plan.first_damage());
     out += "); its pages hold what could be read.</p>\n";
   }
   for (std::size_t menu = 0; menu < map.menus().size(); ++menu) {

@@ -51,7 +51,7 @@ std::string TitleText(std::string_view stored) { return Collapsed(guide::Display
 std::string PlainTitleText(std::string_view text) { return Collapsed(text); }
 
 SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const EntryNaming* naming)
-    : map_(map), guide_title_(reader.header().title) {
+    : map_(map), guide_title_(reader.header().title), first_damage_(map.first_damage()) {
   const std::size_t count = map.records().size();
   pages_.resize(count);
   items_.resize(count);
@@ -116,6 +116,7 @@ void SitePlan::ReadRecords(guide::GuideReader& reader) {
       fields = record;
     } else {
       plan.readable = false;
+      if (first_damage_.empty()) first_damage_ = damage;
       if (!reader.ReadFieldsAt(offset, fields, damage)) continue;
     }
     if (plan.type == guide::RecordType::kMenu) continue;  // a menu among the entries has no links

@@ -63,6 +63,9 @@ class SitePlan {
   const std::vector<MenuPlan>& menus() const { return menus_; }
   /// Every directory the pages need, each after the one that holds it.
   const std::vector<std::string>& directories() const { return directories_; }
+  /// The first damage met: what stopped the map, or a record that cannot be read; empty
+  /// when the whole guide reads.
+  const std::string& first_damage() const { return first_damage_; }
   /// The page a stored offset leads to, or kNoPage.
   std::uint32_t PageAt(std::uint32_t offset) const;
 
@@ -92,6 +95,7 @@ class SitePlan {
   std::string other_directory_;  // claimed when a page first needs it
   NameSpace top_names_;
   std::vector<std::string> directories_;
+  std::string first_damage_;
   // Only while planning: the lists' items, the text that first leads to each page, and
   // the order in which pages were reached.
   std::vector<std::vector<Item>> items_;

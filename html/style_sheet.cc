@@ -4,7 +4,8 @@
 namespace html {
 
 // The entry text is 80 columns of a monospace font; everything else fits around it and
-// wraps, so only a <pre> ever scrolls sideways. The DOS colours (fg-X, bg-X) are the
+// wraps, so only a <pre> ever scrolls sideways. Underlined text (^u) is a colour, as on a
+// colour screen, so that only links are underlined. The DOS colours (fg-X, bg-X) are the
 // CGA palette in both colour schemes, since the guide's author chose them.
 const std::string_view kStyleSheetText = R"css(:root {
   color-scheme: light dark;
@@ -14,7 +15,7 @@ const std::string_view kStyleSheetText = R"css(:root {
   --link: #0b4fb0;
   --visited: #6a3aa0;
   --bold: #000;
-  --under: #8a3300;
+  --under: #00775f;
   --focus: #c24f00;
   --rule: #d6d3c8;
 }
@@ -26,7 +27,7 @@ const std::string_view kStyleSheetText = R"css(:root {
     --link: #8cb8ff;
     --visited: #c9a2ff;
     --bold: #fff;
-    --under: #f2b478;
+    --under: #5fd7b4;
     --focus: #ffb04c;
     --rule: #3c3c38;
   }
@@ -71,8 +72,11 @@ pre {
   margin: 0;
   padding: 0.25rem 0 0.75rem;
 }
+@media (max-width: 40rem) {
+  pre { font-size: 0.85rem; }
+}
 .b { font-weight: bold; color: var(--bold); }
-.u { text-decoration: underline; color: var(--under); }
+.u { color: var(--under); }
 .r { color: var(--page); background: var(--text); }
 .fg-0 { color: #000; } .fg-1 { color: #00a; } .fg-2 { color: #0a0; } .fg-3 { color: #0aa; }
 .fg-4 { color: #a00; } .fg-5 { color: #a0a; } .fg-6 { color: #a50; } .fg-7 { color: #aaa; }
