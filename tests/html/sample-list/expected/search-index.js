@@ -1,0 +1,27 @@
+var searchIndex = {"pages": [
+["Interrupts/Interrupts","Interrupts"],
+["Tables/ASCII-Chart","ASCII Chart"],
+["Tables/Box-Characters","Box Characters"],
+["Tables/NG-Credits","NG Credits"],
+["Tables/OV-Credits","OV Credits"],
+["Interrupts/INT-00","INT 00"],
+["Interrupts/INT-00-CPU-generated-DIVIDE-ERROR","INT 00 - CPU-generated - DIVIDE ERROR"],
+["Interrupts/INT-01","INT 01"],
+["Interrupts/INT-01-CPU-generated-SINGLE-STEP","INT 01 - CPU-generated - SINGLE STEP"],
+["Interrupts/INT-03","INT 03"],
+["Interrupts/INT-03-CPU-generated-BREAKPOINT","INT 03 - CPU-generated - BREAKPOINT"],
+["Interrupts/INT-10","INT 10"],
+["Interrupts/INT-10-VIDEO-SET-MODE-SAMPLE","INT 10 - VIDEO - SET MODE (SAMPLE)"],
+["Interrupts/INT-10-VIDEO-TELETYPE-OUTPUT-SAMPLE","INT 10 - VIDEO - TELETYPE OUTPUT (SAMPLE)"],
+["Interrupts/INT-16","INT 16"],
+["Interrupts/INT-16-KEYBOARD-READ-KEY-SAMPLE","INT 16 - KEYBOARD - READ KEY (SAMPLE)"],
+["Interrupts/INT-21","INT 21"],
+["Interrupts/INT-21-DOS-GET-VERSION-SAMPLE","INT 21 - DOS - GET VERSION (SAMPLE)"],
+["Interrupts/INT-2F","INT 2F"],
+["Interrupts/INT-2F-MULTIPLEX-SAMPLE-FUNCTION-TABLE","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE"],
+["Interrupts/INT-2F-MULTIPLEX-SAMPLE-FUNCTION-TABLE-2","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE (Part 2)"],
+["Interrupts/INT-2F-MULTIPLEX-SAMPLE-FUNCTION-TABLE-3","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE (Part 3)"],
+["Tables/Orens-Credit-List-Part-1","Orens Credit List - Part 1"]
+],
+"tables": [
+]};
