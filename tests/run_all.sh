@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-need_packages "${BUILD_PACKAGES[@]}" groff-base  # groff checks the manual page
+# groff checks the manual pages; tidy and chromium the web edition's pages.
+need_packages "${BUILD_PACKAGES[@]}" groff-base "${PAGE_CHECK_PACKAGES[@]}"
 need_cmake_3_25
 cmake --workflow --preset dev
