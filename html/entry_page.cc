@@ -15,7 +15,6 @@ namespace {
 constexpr char kItemAnchorPrefix[] = "i";
 // A parser drops the line end that follows <pre>, so each one gets a line end of its own
 // and an empty first line survives.
-constexpr char kMenuAnchorPrefix[] = "menu-";
 constexpr char kEmptyText[] = "<p class=\"note\">This entry holds no text.</p>\n";
 // An item with nothing to show still needs something to click.
 constexpr char kBlankItem[] = " ";
