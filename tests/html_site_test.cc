@@ -264,6 +264,12 @@ TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
   }
   EXPECT_TRUE(fs::exists(dir.path() / "site" / "index.html"));
   EXPECT_FALSE(fs::exists(dir.path() / "nothing"));
+  const test_support::ProgramResult help = test_support::RunNg(dir.path(), {"html", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.standard_output.rfind("Usage: loomwright-ng html GUIDE DIR\n", 0), 0u)
+      << help.standard_output;
+  EXPECT_NE(test_support::RunNg(dir.path(), {"--help"}).standard_output.find("\n  html GUIDE DIR "),
+            std::string::npos);
 }
 #endif
 
