@@ -12,8 +12,10 @@
 #   LOOMWRIGHT     binary to measure; when unset, a release build is made in build/bench-release
 #   FAIR_FLOOR     floor binary; when unset, built with the release build
 #   FLOOR_REPLACE  how the floor replaces an existing output: unlink (default) or truncate
-#   GUIDE_TOOL     loomwright-ng binary whose `make` is timed on each converted list
-#                  (default: the one built alongside, when it has a make command)
+#   GUIDE_TOOL     loomwright-ng binary whose `make` is timed on each converted list, in the
+#                  same two states, against bench/make_floor (default: the one built alongside)
+#   MAKE_FLOOR     the make floor binary; when unset, built with the release build
+#   FLOOR_OBJECTS  how the make floor replaces an old object: rename (default) or unlink
 #   BENCH_DIR      scratch directory for the lists and the runs (default /tmp/loomwright-bench)
 #   SCALES         list sizes to run, smallest first (default "1 4 20")
 #   STATES         "fresh", "rerun" or both (default "fresh rerun")
@@ -33,6 +35,7 @@ readonly states
 readonly repeats="${REPEATS:-7}"
 readonly seed="${SEED:-1}"
 readonly floor_replace="${FLOOR_REPLACE:-unlink}"
+readonly floor_objects="${FLOOR_OBJECTS:-rename}"
 readonly time_command=/usr/bin/time
 
 # The targets: median ratio to the fair floor at the largest size in every state,
@@ -41,6 +44,8 @@ readonly time_command=/usr/bin/time
 readonly max_floor_ratio=1.1
 readonly max_rss_growth_kb=256
 readonly linear_slack=1.1
+# The guide build: at most this many times the conversion, at every size and in both states.
+readonly max_make_ratio=2
 
 fail() {
   echo "run_benchmark: $*" >&2
@@ -66,11 +71,13 @@ fi
 binary="$(realpath "${LOOMWRIGHT:-$repo_root/build/bench-release/loomwright}")"
 floor="$(realpath "${FAIR_FLOOR:-$repo_root/build/bench-release/bench/fair_floor}")"
 guide_tool="${GUIDE_TOOL:-$repo_root/build/bench-release/loomwright-ng}"
+make_floor="$(realpath "${MAKE_FLOOR:-$repo_root/build/bench-release/bench/make_floor}")"
 [[ -x "$binary" ]] || fail "no binary at $binary"
 [[ -x "$floor" ]] || fail "no fair floor at $floor"
 # The guide build joins only where the toolchain has its make command.
 if [[ -x "$guide_tool" ]] && "$guide_tool" --help 2>&1 | grep -qw make; then
   guide_tool="$(realpath "$guide_tool")"
+  [[ -x "$make_floor" ]] || fail "no make floor at $make_floor"
 else
   guide_tool=""
 fi
@@ -136,6 +143,43 @@ write_plan() {
   } >"$plan" || fail "no plan from the run in $dir"
 }
 
+# The make floor's plan, from a finished build in `dir`: each source and its object, then
+# the objects the link reads and the guide.
+write_make_plan() {
+  local dir="$1" plan="$2" name object
+  {
+    for name in $(sed -n 's/^ngc \(.*\)\r$/\1/Ip' "$dir/INTERRUP.BAT" | shape); do
+      object="$name.NGO"
+      echo "compile $name $object $(size_of "$dir/$object")"
+    done
+    for name in $(sed -n 's/^ngc \(.*\)\r$/\1/Ip' "$dir/INTERRUP.BAT" | shape); do echo "read $name.NGO"; done
+    echo "link INTER INTER.NG $(size_of "$dir/INTER.NG")"
+  } >"$plan" || fail "no make plan from the build in $dir"
+}
+
+# A directory holding only hard links to a conversion's outputs, for a first build.
+link_sources() {
+  local from="$1" dir="$2" name
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  for name in $(ls "$from"); do
+    case "$name" in *.NGO | *.ngo | *.NG) continue ;; esac
+    ln "$from/$name" "$dir/$name"
+  done
+}
+
+# One build in a state, as run_in_state: sets run_wall and run_rss_kb.
+build_in_state() {
+  local program="$1" state="$2" scale="$3"
+  shift 3
+  local dir="$bench_dir/build-$program-$state"
+  if [[ "$state" == fresh || ! -d "$dir" ]]; then
+    link_sources "$bench_dir/run-loomwright-fresh" "$dir"
+  fi
+  timed_run "$dir" "$@"
+  check_status "$program" "$scale"
+}
+
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 
@@ -196,7 +240,8 @@ measure_dd() {
 min_of() { sort -g | head -n 1; }
 median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A input_mb conv_median floor_median ratio_min ratio_median dd_best rss guide_median guide_rss
+declare -A input_mb conv_median floor_median ratio_min ratio_median dd_best rss
+declare -A guide_median guide_floor_median guide_ratio guide_floor_ratio guide_rss
 for scale in "${scales[@]}"; do
   prepare_list "$scale"
   list="$bench_dir/x$scale"
@@ -235,22 +280,37 @@ for scale in "${scales[@]}"; do
     rss[$key]="$max_rss"
   done
 
-  # The guide build, on the outputs of a fresh conversion.
+  # The guide build, on a fresh conversion's outputs: first builds and re-builds over the
+  # objects and the guide of the build before, each paired with the make floor.
   if [[ -n "$guide_tool" ]]; then
-    guide_walls=()
-    guide_max_rss=0
     run_in_state loomwright fresh "$scale" "$binary"
-    for (( round = 0; round <= repeats; ++round )); do
-      timed_run "$bench_dir/run-loomwright-fresh" "$guide_tool" make
-      check_status "loomwright-ng make" "$scale"
-      (( round == 0 )) && continue
-      guide_walls+=("$run_wall")
-      (( run_rss_kb > guide_max_rss )) && guide_max_rss="$run_rss_kb"
+    build_in_state make fresh "$scale" "$guide_tool" make
+    write_make_plan "$bench_dir/build-make-fresh" "$bench_dir/make-plan-x$scale"
+    for state in "${states[@]}"; do
+      build_in_state make "$state" "$scale" "$guide_tool" make
+      build_in_state floor "$state" "$scale" "$make_floor" --objects="$floor_objects" "$bench_dir/make-plan-x$scale"
+      make_walls=() make_floor_walls=() make_ratios=() make_floor_ratios=()
+      max_rss=0
+      for (( round = 1; round <= repeats; ++round )); do
+        run_in_state loomwright "$state" "$scale" "$binary"
+        conversion_wall="$run_wall"
+        build_in_state make "$state" "$scale" "$guide_tool" make
+        make_walls+=("$run_wall")
+        make_ratios+=("$(awk -v a="$run_wall" -v b="$conversion_wall" 'BEGIN { printf "%.3f", a / b }')")
+        (( run_rss_kb > max_rss )) && max_rss="$run_rss_kb"
+        build_in_state floor "$state" "$scale" "$make_floor" --objects="$floor_objects" "$bench_dir/make-plan-x$scale"
+        make_floor_walls+=("$run_wall")
+        make_floor_ratios+=("$(awk -v a="${make_walls[-1]}" -v b="$run_wall" 'BEGIN { printf "%.3f", a / b }')")
+      done
+      key="$scale,$state"
+      guide_median[$key]="$(printf '%s\n' "${make_walls[@]}" | median_of)"
+      guide_floor_median[$key]="$(printf '%s\n' "${make_floor_walls[@]}" | median_of)"
+      guide_ratio[$key]="$(printf '%s\n' "${make_ratios[@]}" | median_of)"
+      guide_floor_ratio[$key]="$(printf '%s\n' "${make_floor_ratios[@]}" | median_of)"
+      guide_rss[$key]="$max_rss"
     done
-    guide_median[$scale]="$(printf '%s\n' "${guide_walls[@]}" | median_of)"
-    guide_rss[$scale]="$guide_max_rss"
   fi
-  rm -rf "$bench_dir"/run-* "$bench_dir/dd-out"
+  rm -rf "$bench_dir"/run-* "$bench_dir"/build-* "$bench_dir/dd-out"
 done
 
 echo
@@ -277,15 +337,19 @@ for scale in "${scales[@]}"; do
 done
 if [[ -n "$guide_tool" ]]; then
   echo
-  echo "guide build: $guide_tool make, on a fresh conversion's outputs"
-  printf '| %5s | %8s | %11s | %18s | %8s |\n' scale "make s" "loomwright s" "make / loomwright" "peak KB"
-  printf '|%s|%s|%s|%s|%s|\n' ------: ---------: ------------: -------------------: ---------:
+  echo "guide build: $guide_tool make, on a conversion's outputs, paired with the conversion and"
+  echo "with the make floor ($make_floor, objects replaced by $floor_objects); ratios are medians"
+  echo "of the pairs"
+  printf '| %5s | %6s | %8s | %10s | %17s | %13s | %8s |\n' \
+    scale state "make s" "floor s" "make / conversion" "make / floor" "peak KB"
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------: :------- ---------: -----------: ------------------: --------------: ---------:
   for scale in "${scales[@]}"; do
-    key="$scale,${states[0]}"
-    printf '| %4sx | %8.3f | %11.3f | %18.2f | %8s |\n' "$scale" "${guide_median[$scale]}" \
-      "${conv_median[$key]}" \
-      "$(awk -v a="${guide_median[$scale]}" -v b="${conv_median[$key]}" 'BEGIN { printf "%.2f", a / b }')" \
-      "${guide_rss[$scale]}"
+    for state in "${states[@]}"; do
+      key="$scale,$state"
+      printf '| %4sx | %6s | %8.3f | %10.3f | %17.2f | %13.2f | %8s |\n' "$scale" "$state" \
+        "${guide_median[$key]}" "${guide_floor_median[$key]}" "${guide_ratio[$key]}" \
+        "${guide_floor_ratio[$key]}" "${guide_rss[$key]}"
+    done
   done
 fi
 
@@ -317,4 +381,13 @@ limit="$(awk -v a="${conv_median[$small,$first_state]}" -v s="$small" -v l="$lar
 check "time at ${large}x ${conv_median[$large,$first_state]} s <= $(awk -v s="$small" -v l="$large" \
   -v k="$linear_slack" 'BEGIN { printf "%g", (l / s) * k }') x time at ${small}x = $limit s" \
   "$(awk -v a="${conv_median[$large,$first_state]}" -v b="$limit" 'BEGIN { print (a <= b) }')"
+if [[ -n "$guide_tool" ]]; then
+  for scale in "${scales[@]}"; do
+    for state in "${states[@]}"; do
+      key="$scale,$state"
+      check "$state: make at ${scale}x ${guide_ratio[$key]} x the conversion <= $max_make_ratio" \
+        "$(awk -v r="${guide_ratio[$key]}" -v m="$max_make_ratio" 'BEGIN { print (r <= m) }')"
+    done
+  done
+fi
 exit "$missed"

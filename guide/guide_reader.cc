@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "guide/display_text.h"
 #include "guide/error.h"
 #include "guide/little_endian.h"
 #include "textfile/failure_words.h"
@@ -385,16 +386,16 @@ std::string ExpandBlankRuns(std::string_view stored) {
 }
 
 void ExpandBlankRunsInto(std::string& text, std::string_view stored) {
+  struct SpelledOut {
+    std::string& text;
+    void Plain(std::string_view bytes) { text += bytes; }
+    void Blanks(std::size_t count) { text.append(count, ' '); }
+    void Code(DisplayCode, std::uint8_t, std::string_view raw) { text += raw; }
+    void Character(char, std::string_view raw) { text += raw; }
+  } spelled_out{text};
   text.clear();
   text.reserve(stored.size());
-  for (std::size_t at = 0; at < stored.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(stored[at]);
-    if (byte == layout::kBlankRunMarker && at + 1 < stored.size()) {
-      text.append(static_cast<unsigned char>(stored[++at]), ' ');
-    } else {
-      text += stored[at];
-    }
-  }
+  VisitStoredText(stored, spelled_out);
 }
 
 std::string IndexText(std::uint16_t index) {

@@ -10,12 +10,29 @@ namespace guide {
 
 inline constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 
-/// Whether an item's text (blank runs spelled out) is found by `reference`: the
-/// item's displayed text, with attribute codes (^aXX ^b ^u ^r ^n) left out and
-/// leading blanks skipped, begins with the reference, letter case ignored.
-bool ItemMatches(std::string_view item_text, std::string_view reference);
+/// A reference as typed (a see-also name, or the TEXT of `!file:NAME:TEXT`), ready to be
+/// looked for among item texts. It finds an item when the item's text, with the attribute
+/// codes (^aXX ^b ^u ^r ^n) left out and leading blanks skipped, begins with the reference
+/// treated the same way, letter case ignored; ^cXX and ^^ are compared as they are written.
+/// An empty reference, or one of blanks and attribute codes alone, finds nothing.
+class ItemReference {
+ public:
+  explicit ItemReference(std::string_view reference);
 
-/// The first item `reference` finds, or kNoMatch.
+  /// `item_text` as objects hold it: blank runs spelled out, a 0xFF a byte like any other.
+  bool Finds(std::string_view item_text) const;
+  /// `stored_text` as a guide stores it: blank runs coded as 0xFF and a count. Read in
+  /// place; the same answer as Finds() gives the text with its runs spelled out.
+  bool FindsStored(std::string_view stored_text) const;
+
+ private:
+  std::string wanted_;  // the reference as the rule shows it, letter case folded
+};
+
+/// The first of `item_texts` (blank runs spelled out) that `reference` finds, or kNoMatch.
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference);
+
+/// The same among texts as a guide stores them (blank runs coded).
+std::size_t FirstMatchingStoredItem(const std::vector<std::string>& stored_texts, std::string_view reference);
 
 }  // namespace guide

@@ -4,37 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "guide/display_text.h"
 #include "guide/layout.h"
 
 namespace guide {
 
 namespace {
-
-constexpr char kCodeMark = '^';
-
-bool IsHexDigit(char byte) {
-  return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
-}
-
-// Bytes of the ^ code at `at` and the columns it takes; a ^ that starts no code is one
-// byte and one column.
-void MeasureCode(std::string_view text, std::size_t at, std::size_t& bytes, std::size_t& columns) {
-  bytes = 1;
-  columns = 1;
-  if (const std::size_t attribute = AttributeCodeSize(text, at); attribute > 0) {
-    bytes = attribute;
-    columns = 0;
-    return;
-  }
-  if (at + 1 >= text.size()) return;
-  const char code = text[at + 1];
-  if (code == kCodeMark) {
-    bytes = 2;
-  } else if ((code == 'c' || code == 'C') && at + 3 < text.size() && IsHexDigit(text[at + 2]) &&
-             IsHexDigit(text[at + 3])) {
-    bytes = 4;
-  }
-}
 
 // The first run of blanks long enough to be coded in [at, end), or `end`. Any such run
 // covers one of every kShortestCodedRun positions, so only those are looked at; text is
@@ -58,26 +33,40 @@ const char* FindCodedRun(const char* at, const char* end) {
   return end;
 }
 
+// Columns are counted as the reader shows the text: TABs are found inside the plain runs,
+// with memchr, since most lines hold few TABs and fewer codes.
+class TabExpander {
+ public:
+  explicit TabExpander(std::string& out) : out_(out) {}
+
+  void Plain(std::string_view bytes) {
+    while (const void* tab = std::memchr(bytes.data(), '\t', bytes.size())) {
+      const auto before = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+      out_.append(bytes.data(), before);
+      column_ += before;
+      const std::size_t blanks = kTabWidth - column_ % kTabWidth;
+      out_.append(kTabBlanks, blanks);
+      column_ += blanks;
+      bytes.remove_prefix(before + 1);
+    }
+    out_.append(bytes);
+    column_ += bytes.size();
+  }
+  void Code(DisplayCode, std::uint8_t, std::string_view raw) { out_.append(raw); }
+  void Character(char, std::string_view raw) {
+    out_.append(raw);
+    ++column_;
+  }
+
+ private:
+  static constexpr char kTabBlanks[kTabWidth + 1] = "        ";
+  std::string& out_;
+  std::size_t column_ = 0;
+};
+
 }  // namespace
 
 bool IsBlankOrTab(char byte) { return byte == ' ' || byte == '\t'; }
-
-std::size_t AttributeCodeSize(std::string_view text, std::size_t at) {
-  if (text[at] != kCodeMark || at + 1 >= text.size()) return 0;
-  switch (text[at + 1]) {
-    case 'b':
-    case 'B':
-    case 'u':
-    case 'U':
-    case 'r':
-    case 'R':
-    case 'n':
-    case 'N': return 2;
-    case 'a':
-    case 'A': return at + 3 < text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]) ? 4 : 0;
-    default: return 0;
-  }
-}
 
 std::string ExpandTabs(std::string_view text) {
   std::string out;
@@ -92,35 +81,8 @@ void ExpandTabsInto(std::string& out, std::string_view text) {
     return;
   }
   out.reserve(text.size() + kTabWidth);
-  // Most lines hold no ^ code, and then only TABs need finding.
-  const bool has_codes = text.find(kCodeMark) != std::string_view::npos;
-  std::size_t column = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // Plain bytes up to the next TAB or code, one column each.
-    std::size_t plain = at;
-    if (has_codes) {
-      while (plain < text.size() && text[plain] != '\t' && text[plain] != kCodeMark) ++plain;
-    } else {
-      plain = std::min(text.find('\t', at), text.size());
-    }
-    out.append(text.data() + at, plain - at);
-    column += plain - at;
-    at = plain;
-    if (at == text.size()) break;
-    if (text[at] == '\t') {
-      const std::size_t blanks = kTabWidth - column % kTabWidth;
-      out.append(blanks, ' ');
-      column += blanks;
-      ++at;
-    } else {
-      std::size_t bytes = 0, columns = 0;
-      MeasureCode(text, at, bytes, columns);
-      out.append(text.data() + at, bytes);
-      column += columns;
-      at += bytes;
-    }
-  }
+  TabExpander expander(out);
+  VisitDisplayText(text, expander);
 }
 
 bool IsBlankLine(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlankOrTab); }

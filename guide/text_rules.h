@@ -16,10 +16,6 @@ std::string ExpandTabs(std::string_view text);
 /// The same into `out`, whose earlier contents are dropped (its room is kept).
 void ExpandTabsInto(std::string& out, std::string_view text);
 
-/// The bytes of the ^ code at `at` that takes no displayed column (^b ^u ^r ^n ^aXX,
-/// letter case ignored), or 0 when none starts there.
-std::size_t AttributeCodeSize(std::string_view text, std::size_t at);
-
 /// True for a blank or a TAB, the bytes that part words.
 bool IsBlankOrTab(char byte);
 

@@ -84,8 +84,11 @@ int RunDecompile(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kUtf8Flag = "--utf8";
+
 int RunDump(const Invocation& call) {
-  guide::DumpGuide(call.operands[0]);
+  guide::DumpGuide(call.operands[0],
+                   call.Has(kUtf8Flag) ? guide::DumpCharacters::kUtf8 : guide::DumpCharacters::kEscapes);
   return 0;
 }
 
@@ -95,6 +98,10 @@ int RunHtml(const Invocation& call) {
 }
 
 int RunHelp(const Invocation& call);
+
+constexpr VerbFlag kDumpFlags[] = {
+    {kUtf8Flag, "show each byte of a string as its code page 437 character, in UTF-8"},
+};
 
 constexpr Verb kVerbs[] = {
     {"compile",
@@ -134,15 +141,10 @@ constexpr Verb kVerbs[] = {
      "decompile needs GUIDE and DIR",
      {},
      RunDecompile},
-    {"dump",
-     "GUIDE",
-     "show GUIDE as text",
-     "Every record with its offset, type, fields and strings.\n",
-     1,
-     1,
-     "dump needs one GUIDE",
-     {},
-     RunDump},
+    {"dump", "GUIDE", "show GUIDE as text",
+     "Every record with its offset, type, fields and strings. A string's bytes other than\n"
+     "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
+     1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
     {"html",
      "GUIDE DIR",
      "write GUIDE as a static web site into DIR",

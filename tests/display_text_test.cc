@@ -100,4 +100,88 @@ TEST(DisplayText, TheVisitorGivesEveryCodeItsBytes) {
   EXPECT_EQ(recorder.seen, "P(a\t)C(^b)X(A^c41)X(^^^)P(^)P(q)");
 }
 
+// Records the calls of a walk, plain bytes and blank runs joined into one call, so that
+// a stored string and its spelled-out form can be compared.
+struct Calls {
+  std::string seen;
+  std::string plain;
+  void Plain(std::string_view bytes) { plain += bytes; }
+  void Blanks(std::size_t count) { plain.append(count, ' '); }
+  void Code(guide::DisplayCode, std::uint8_t colour, std::string_view raw) {
+    Put("C(" + std::string(raw) + "," + std::to_string(colour) + ")");
+  }
+  void Character(char shown, std::string_view raw) {
+    Put("X(" + std::string(1, shown) + std::string(raw) + ")");
+  }
+  void Put(const std::string& call) {
+    if (!plain.empty()) seen += "P(" + plain + ")";
+    plain.clear();
+    seen += call;
+  }
+  std::string Done() {
+    Put("");
+    return seen;
+  }
+};
+
+TEST(DisplayText, AStoredStringReadsAsItsSpelledOutForm) {
+  const std::string stored[] = {
+      "^a1\xff\x03z",
+      "^\xff\x03^b",
+      "^c4\xff\x04",
+      "^a\xff\x05"
+      "1f",
+      "x\xff\xfe\xff\x03^C7Fy",
+      "^^\xff\x03^n",
+      "end\xff",
+      "^B\xff\x03^bx^",
+      "\xff\x03^a2e",
+      "^c\xff\x03",
+  };
+  for (const std::string& text : stored) {
+    SCOPED_TRACE(text);
+    std::string spelled_out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\xff' && at + 1 < text.size()) {
+        spelled_out.append(static_cast<unsigned char>(text[++at]), ' ');
+      } else {
+        spelled_out += text[at];
+      }
+    }
+    Calls from_stored, from_spelled_out;
+    EXPECT_TRUE(guide::VisitStoredText(text, from_stored));
+    EXPECT_TRUE(guide::VisitDisplayText(spelled_out, from_spelled_out));
+    EXPECT_EQ(from_stored.Done(), from_spelled_out.Done());
+  }
+}
+
+// A visitor whose calls return false ends the walk there, wherever the call comes from.
+TEST(DisplayText, ACallThatReturnsFalseEndsTheWalk) {
+  struct Stopper {
+    std::size_t calls_left;
+    std::string seen;
+    bool Take(std::string_view what) {
+      seen += what;
+      seen += '|';
+      return --calls_left > 0;
+    }
+    bool Plain(std::string_view bytes) { return Take(bytes); }
+    bool Blanks(std::size_t count) { return Take(std::string(count, '_')); }
+    bool Code(guide::DisplayCode, std::uint8_t, std::string_view raw) { return Take(raw); }
+    bool Character(char, std::string_view raw) { return Take(raw); }
+  };
+  const std::string stored = "ab^b^c41\xff\x02^^c";
+  const char* const seen[] = {"ab|", "ab|^b|", "ab|^b|^c41|", "ab|^b|^c41|__|", "ab|^b|^c41|__|^^|"};
+  for (std::size_t calls = 1; calls <= std::size(seen); ++calls) {
+    Stopper stopper{calls, ""};
+    EXPECT_FALSE(guide::VisitStoredText(stored, stopper)) << calls;
+    EXPECT_EQ(stopper.seen, seen[calls - 1]);
+  }
+  Stopper enough{7, ""};
+  EXPECT_TRUE(guide::VisitStoredText(stored, enough));
+  Stopper at_code{2, ""};
+  EXPECT_FALSE(guide::VisitDisplayText("ab^bcd", at_code));
+  EXPECT_EQ(at_code.seen, "ab|^b|");
+}
+
 }  // namespace

@@ -40,6 +40,35 @@ TEST(GuideText, TabsExpandToEightDisplayedColumns) {
     EXPECT_EQ(guide::ExpandTabs(tab_case.text), tab_case.expanded) << tab_case.text;
 }
 
+// TAB expansion counts columns as the display-text tokenizer reads the codes: between
+// TABs, at a TAB stop, in either letter case, and where a TAB cuts what would be a code.
+TEST(GuideText, TabsCountColumnsAsTheCodesAreRead) {
+  const std::string many_codes = [] {
+    std::string codes;
+    for (int code = 0; code < 50; ++code) codes += "^b";
+    return codes;
+  }();
+  const TabCase cases[] = {
+      {"^bx\t^by\tz", "^bx       ^by       z"},
+      {"abcdefg^b\tx", "abcdefg^b x"},  // a code at a TAB stop moves no column
+      {"^c41^^^b\tx", "^c41^^^b      x"},
+      {"^C41^A1F^N\tx", "^C41^A1F^N       x"},
+      {"^a1\tx", "^a1     x"},  // the TAB ends the code: three characters
+      {"^c\tx", "^c      x"},
+      {"^\tx", "^       x"},
+      {"x\t^", "x       ^"},
+      {"\xff\tx", "\xff       x"},  // a 0xFF is a character in source text
+  };
+  for (const TabCase& tab_case : cases)
+    EXPECT_EQ(guide::ExpandTabs(tab_case.text), tab_case.expanded) << tab_case.text;
+  EXPECT_EQ(guide::ExpandTabs(many_codes + "\tx"), many_codes + "        x");
+  // The room of an earlier, longer line is no part of the next.
+  std::string out;
+  guide::ExpandTabsInto(out, "a long line\twith a TAB");
+  guide::ExpandTabsInto(out, "^b\t");
+  EXPECT_EQ(out, "^b        ");
+}
+
 TEST(GuideText, BlankRunsOfThreeOrMoreAreCodedInPiecesOf254) {
   struct RunCase {
     std::size_t blanks;

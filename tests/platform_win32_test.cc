@@ -217,7 +217,7 @@ TEST(Win32Platform, EntriesAreRemovedRenamedAndCreatedOnlyWhenNew) {
   EXPECT_EQ(3u, platform::WriteAll(made, "new", 3, failure));
   EXPECT_TRUE(platform::CloseFile(made, failure));
   EXPECT_EQ(platform::kNoFile, platform::CreateExclusive("new", failure));
-  EXPECT_EQ(platform::Failure::kAccessRefused, failure);
+  EXPECT_EQ(platform::Failure::kExists, failure);
 
   EXPECT_TRUE(platform::MakeDirectory("SUB", failure));
   EXPECT_TRUE(platform::MakeDirectory("SUB", failure));
