@@ -105,7 +105,7 @@ TEST(HtmlSite, PagesKeepTheirNamesWhenTheGuideIsRebuiltWithOtherOffsets) {
   fs::remove(second.path() / "notes.ng");
   test_support::WriteFile(patterns, source);
   const fs::path guide = second.path() / "notes.ng";
-  ASSERT_NO_THROW(guide::RunBatchFile((second.path() / "MAKE.BAT").string()));
+  ASSERT_NO_THROW(guide::RunBatchFile((second.path() / "MAKE.BAT").generic_string()));
   ASSERT_NE(test_support::ReadFile(guide), test_support::ReadFile(first.path() / "notes.ng"));
   ASSERT_EQ(test_sites::WriteSite(guide, second.path() / "site"), "");
   EXPECT_EQ(PagePaths(second.path() / "site"), PagePaths(first.path() / "site"));
@@ -149,7 +149,7 @@ TEST(HtmlSite, GoesIntoANewOrEmptyDirectoryOnly) {
       EXPECT_TRUE(fs::exists(site / "index.html"));
       continue;
     }
-    EXPECT_TRUE(error.starts_with("loomwright-ng: ") || error.starts_with(site.string() + ": ")) << error;
+    EXPECT_TRUE(error.starts_with(site.generic_string() + ": ")) << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     if (fs::is_directory(site)) {
       EXPECT_EQ(site_check::ReadSite(site), before);
@@ -174,7 +174,7 @@ TEST(HtmlSite, DamagedGuideGivesTheSiteOfWhatCanBeRead) {
   // cut short in the middle of its last record.
   std::size_t first_list = 0;
   {
-    guide::GuideReader reader(guide.string());
+    guide::GuideReader reader(guide.generic_string());
     const guide::GuideMap map(reader);
     for (const guide::MappedRecord& record : map.records())
       if (first_list == 0 && record.type == guide::RecordType::kShortEntry) first_list = record.offset;

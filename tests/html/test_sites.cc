@@ -34,6 +34,33 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+void RunBatch(const fs::path& batch) {
+  try {
+    guide::RunBatchFile(batch.generic_string());
+  } catch (const guide::GuideError& error) {
+    ADD_FAILURE() << guide::ReportLine(error, "loomwright-ng");
+  }
+}
+
+// Runs `program` in `dir`: the tools are Debian's, so only where fork and exec are.
+test_support::ProgramResult RunTool([[maybe_unused]] const fs::path& program,
+                                    [[maybe_unused]] std::vector<std::string> arguments,
+                                    [[maybe_unused]] const fs::path& dir) {
+#ifdef _WIN32
+  return {};
+#else
+  return test_support::RunInChild(dir, [&] {
+    std::vector<char*> argv;
+    std::string name = program.string();
+    argv.push_back(name.data());
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(name.c_str(), argv.data());
+    return 127;
+  });
+#endif
+}
+
 }  // namespace
 
 fs::path TestData() { return fs::path(LOOMWRIGHT_SOURCE_DIR) / "tests" / "html"; }
@@ -45,7 +72,7 @@ fs::path SharedSamples() {
 
 fs::path BuildOwnGuide(const fs::path& dir) {
   CopyFiles(TestData() / "own-guide" / "source", dir);
-  guide::RunBatchFile((dir / "MAKE.BAT").string());
+  RunBatch(dir / "MAKE.BAT");
   return dir / "notes.ng";
 }
 
@@ -53,13 +80,13 @@ fs::path BuildSampleListGuide(const fs::path& dir) {
   CopyFiles(fs::path(LOOMWRIGHT_SOURCE_DIR) / "examples" / "sample-list", dir);
   const test_support::ProgramResult converted = test_support::RunProgram(dir);
   EXPECT_EQ(converted.status, 0) << converted.standard_output;
-  guide::RunBatchFile((dir / "INTERRUP.BAT").string());
+  RunBatch(dir / "INTERRUP.BAT");
   return dir / "INTER.NG";
 }
 
 std::string WriteSite(const fs::path& guide, const fs::path& site) {
   try {
-    html::WriteWebEdition(guide.string(), site.string());
+    html::WriteWebEdition(guide.generic_string(), site.generic_string());
   } catch (const guide::GuideError& error) {
     return guide::ReportLine(error, "loomwright-ng");
   }
@@ -87,19 +114,7 @@ std::vector<std::string> TidyComplaints(const fs::path& tidy, const fs::path& si
     std::vector<std::string> arguments = {"-q", "-e", "--gnu-emacs", "yes"};
     for (std::size_t page = first; page < pages.size() && page < first + kPagesPerTidyRun; ++page)
       arguments.push_back(pages[page]);
-    const test_support::ProgramResult result = test_support::RunInChild(site, [&] {
-#ifdef _WIN32
-      return 127;
-#else
-      std::vector<char*> argv;
-      std::string program = tidy.string();
-      argv.push_back(program.data());
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      return 127;
-#endif
-    });
+    const test_support::ProgramResult result = RunTool(tidy, arguments, site);
     std::istringstream lines(result.standard_error + result.standard_output);
     for (std::string line; std::getline(lines, line);)
       if (!line.empty()) complaints.push_back(line);

@@ -1,2 +1,2 @@
-ngc patterns.ngs threads.ngs con.ngs colours.ngs
+ngc patterns.ngs threads.ngs device.ngs colours.ngs
 ngml notes.lnk
