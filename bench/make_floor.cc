@@ -77,7 +77,8 @@ void ReadWhole(const std::string& name, std::vector<char>& buffer) {
   close(fd);
 }
 
-void WriteReplacing(const std::string& name, std::uint64_t size, bool remove_first, std::vector<char>& buffer) {
+void WriteReplacing(const std::string& name, std::uint64_t size, bool remove_first,
+                    std::vector<char>& buffer) {
   const std::string temporary = name + ".~t";
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) Die("cannot create " + temporary);

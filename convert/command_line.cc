@@ -6,7 +6,9 @@
 
 #include "convert/run.h"
 #include "loomwright_version.h"
+#include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 
 namespace convert {
 
@@ -33,35 +35,18 @@ constexpr char kHelpText[] =
     "      --version            show the version and exit\n"
     "\n"
     "Exit status:\n"
-    "  0    the conversion finished, or INTERRUP.1ST or INTERRUP.A is missing\n"
+    "  0    the conversion finished\n"
+    "  1    INTERRUP.1ST or INTERRUP.A is missing: nothing was converted\n"
     "  2    a usage error, or DIR cannot be entered\n"
     "  255  a file error, named by the report line\n"
     "\n"
     "Full documentation: man loomwright\n";
-
-// Arguments come from anywhere; a control byte in one must not break the message line.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char byte : text)
-    shown += (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) ? '?' : byte;
-  return shown;
-}
 
 void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
 
 void WriteError(const std::string& message) {
   const std::string line = std::string(kProgramName) + ": " + message + "\n";
   textfile::platform::WriteStandardError(line.data(), line.size());
-}
-
-const char* WhyNotEntered(textfile::platform::Failure failure) {
-  using textfile::platform::Failure;
-  switch (failure) {
-    case Failure::kMissing: return "no such directory";
-    case Failure::kMissingDirectory: return "not a directory";
-    case Failure::kAccessRefused: return "permission denied";
-    default: return "the system refused it";
-  }
 }
 
 CommandLine UsageError(std::string message) {
@@ -79,7 +64,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      return UsageError("extra operand '" + Shown(argument) + "'");
+      return UsageError("extra operand '" + textfile::Printable(argument) + "'");
     }
     if (argument == "--") {
       options_ended = true;
@@ -99,7 +84,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (argument.starts_with(kDirectoryShortOption)) {
       line.directories.emplace_back(argument.substr(kDirectoryShortOption.size()));
     } else {
-      return UsageError("unknown option '" + Shown(argument) + "'");
+      return UsageError("unknown option '" + textfile::Printable(argument) + "'");
     }
   }
   return line;
@@ -109,7 +94,9 @@ int RunCommandLine(std::span<const char* const> arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.request) {
     case Request::kHelp: WriteOut(kHelpText); return 0;
-    case Request::kVersion: WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n"); return 0;
+    case Request::kVersion:
+      WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" + kLoomwrightCopyrightLines);
+      return 0;
     case Request::kUsageError:
       WriteError(line.usage_error + "\nTry '" + kProgramName + " --help'.");
       return kUsageExitStatus;
@@ -119,7 +106,8 @@ int RunCommandLine(std::span<const char* const> arguments) {
   for (const std::string& directory : line.directories) {
     textfile::platform::Failure failure = textfile::platform::Failure::kNone;
     if (!textfile::platform::ChangeDirectory(directory, failure)) {
-      WriteError("cannot enter directory '" + Shown(directory) + "': " + WhyNotEntered(failure));
+      WriteError("cannot enter directory '" + textfile::Printable(directory) +
+                 "': " + std::string(textfile::FailureWords(failure)));
       return kUsageExitStatus;
     }
   }

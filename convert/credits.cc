@@ -29,6 +29,7 @@ constexpr int kIntroductionFileNumber = 1;
 constexpr int kPageFileNumber = 2;
 
 constexpr std::string_view kCreditsMarker = "--------!---COPYRIGHT";
+constexpr std::string_view kNoPageNameRule = "no file name is left for another credits page";
 
 // The screen shows a page as a letter, A for page 1, while a character of that code exists.
 constexpr std::int64_t kPageLetterBase = 64;
@@ -60,7 +61,10 @@ std::string PageFileName(std::int64_t page) {
   // digits, created already: no page file is ever created twice.
   bool dropped = false;
   textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
-  if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+  if (dropped) {
+    textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting,
+                    textfile::Cause{name, textfile::platform::Failure::kNone, kNoPageNameRule});
+  }
   return name;
 }
 

@@ -45,6 +45,7 @@ constexpr std::int64_t kContinuationThreshold = 200;
 constexpr std::string_view kSectionPrefix = "in";
 constexpr std::string_view kContinuedOpen = "!short ^bInterrupt ";
 constexpr std::string_view kContinuedClose = " continued in next section...^b";
+constexpr std::string_view kNoContinuationNameRule = "no file name is left for another continuation section";
 
 // Most lines fail on their first byte, without the call.
 bool IsEntryHeader(std::string_view line) {
@@ -97,7 +98,11 @@ void OpenContinuation(SectionState& sections, RunValues& values) {
     bool dropped = false;
     shaped = textfile::ShapeName(name, textfile::operation::kCreateForWriting, &dropped);
     if (sections.used_names.count(shaped) == 0) break;
-    if (dropped) textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting);
+    if (dropped) {
+      textfile::Fatal(textfile::ErrorCode::kTooManyFiles, textfile::operation::kCreateForWriting,
+                      textfile::Cause{std::string(kSectionPrefix) + sections.current_number,
+                                      textfile::platform::Failure::kNone, kNoContinuationNameRule});
+    }
   }
   highest = continuation;
   OpenSection(sections, values, std::move(name), std::move(shaped), continuation);

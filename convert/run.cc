@@ -2,6 +2,7 @@
 #include "convert/run.h"
 
 #include <new>
+#include <string_view>
 
 #include "convert/credits.h"
 #include "convert/guide_control.h"
@@ -22,7 +23,23 @@ constexpr char kIntroductionMissing[] = "THE FILE 'INTERRUP.1ST' MUST BE IN THE 
 constexpr char kDataFilesMissing1[] = "YOU MUST HAVE THE FILES INTERRUP.? IN THE CURRENT";
 constexpr char kDataFilesMissing2[] = "DIRECTORY TO RUN THIE PROGRAM";
 
+// What a read past the end means in the phase that made it: a data file ends with
+// its "--" header, and a list copied with LF line ends reads as one long line.
+constexpr std::string_view kDataFileCutShort =
+    "the file ends before its \"--\" end header; a list with LF line ends must be converted to CR LF first";
+constexpr std::string_view kIntroductionEmpty =
+    "the file holds no line: its first line is the list's heading line";
+
 RunValues last_run_values;
+
+textfile::FatalStop ExplainedByPhase(const textfile::FatalStop& stop) {
+  if (stop.code() != textfile::ErrorCode::kInputPastEndOfFile) return stop;
+  switch (stop.where().context) {
+    case phase::kInterruptList: return stop.Explained(kDataFileCutShort);
+    case phase::kCredits: return stop.Explained(kIntroductionEmpty);
+    default: return stop;
+  }
+}
 
 void ShowStartUpStop(bool introduction_missing) {
   textfile::ClearScreen();
@@ -64,11 +81,11 @@ int Convert(RunValues& values) {
   textfile::ClearScreen();
   if (!textfile::IsPresent(kIntroductionFileName)) {
     ShowStartUpStop(true);
-    return 0;
+    return kNothingConvertedStatus;
   }
   if (!textfile::IsPresent(DataFileName(kFirstDataLetter))) {
     ShowStartUpStop(false);
-    return 0;
+    return kNothingConvertedStatus;
   }
   RunPhases(values);
   textfile::CloseAll();
@@ -87,7 +104,7 @@ int Run() {
       textfile::Fatal(textfile::ErrorCode::kOutOfStringSpace, textfile::operation::kMemory);
     }
   } catch (const textfile::FatalStop& stop) {
-    return textfile::ReportFatal(stop);
+    return textfile::ReportFatal(ExplainedByPhase(stop));
   }
 }
 

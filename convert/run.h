@@ -41,8 +41,13 @@ inline constexpr std::uint16_t kBoxChart = 0x0A00;
 }  // namespace phase
 
 /// Runs the whole conversion in the current directory; returns the exit status
-/// (0, or 255 after the fatal report). Safe to call again in the same process.
+/// (0, kNothingConvertedStatus after a start-up stop, or 255 after the fatal report).
+/// Safe to call again in the same process.
 int Run();
+
+/// A run that stopped because INTERRUP.1ST or INTERRUP.A is missing converted
+/// nothing: a failure, so that `loomwright && loomwright-ng make` stops there.
+inline constexpr int kNothingConvertedStatus = 1;
 
 /// The values the last Run() left; for tests and the fuzzer.
 const RunValues& LastRunValues();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building needs when it is missing, builds loomwright, converts the bundled
-# sample list in ./scratch and shows what it wrote.
+# Installs what building needs when it is missing, builds both programs, converts the
+# bundled sample list in ./scratch, builds its guide INTER.NG there and shows the guide's
+# header and menus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
@@ -9,16 +10,21 @@ need_packages "${BUILD_PACKAGES[@]}"
 need_cmake_3_25
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target loomwright >/dev/null
+cmake --build --preset release --target loomwright loomwright-ng >/dev/null
+readonly bin=build/release
 
 rm -rf scratch
 cp -r examples/sample-list scratch
-echo "== screen"
-status=0
-build/release/loomwright -C scratch || status=$?
-echo "== exit status $status; files in scratch/"
-ls -l scratch
-echo "== scratch/INTERRUP.BAT"
-cat scratch/INTERRUP.BAT
-echo "== scratch/IN00"
-cat scratch/IN00
+
+echo "== loomwright -C scratch: one screen line per section file and credits page"
+"$bin/loomwright" -C scratch
+echo "== loomwright-ng -C scratch make: INTERRUP.BAT's lines, each source compiled, then INTER.NG linked"
+"$bin/loomwright-ng" -C scratch make
+ls -C scratch
+
+echo "== loomwright-ng dump scratch/INTER.NG: the header and the menus"
+# The header's lines come before the first record (@offset); a menu record's prompts follow it.
+"$bin/loomwright-ng" dump scratch/INTER.NG |
+  awk '/^@/ { in_menu = ($2 == "menu") } !/^[@ ]/ || in_menu'
+
+echo "== scratch/INTER.NG opens in any Norton Guides reader; 'loomwright-ng dump' shows every record."

@@ -10,10 +10,10 @@
 // "=" a hard link to the file before it; their bytes are ignored.
 //
 // Each input runs convert::Run() in a private directory. A broken promise aborts:
-// a status other than 0 or 255; a 255 without one well-formed report at the end
-// of the screen, or a 0 with one; an entry left beside the run directory, or one
-// in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...)
-// or the file outside the run directory with other bytes or another identity; a file handle or file slot left
+// a status other than 0, 1 or 255; a 255 without one well-formed report at the end
+// of the screen, or a 0 or 1 with one; a 1 without the start-up banner, or a 0 with it; an entry left beside
+// the run directory, or one in it that is not a regular file; a list file (INTERRUP.1ST, INTERRUP.A, ...) or
+// the file outside the run directory with other bytes or another identity; a file handle or file slot left
 // open; a section file name used twice; and after a complete run, a name in INTERRUP.BAT, a "!file:" link of
 // the menus or an object of INTER whose source is missing, or a written file that INTERRUP.BAT does not name.
 #include <dirent.h>
@@ -49,6 +49,7 @@ constexpr std::string_view kDataFilePrefix = "INTERRUP.";
 constexpr std::string_view kBatchFile = "INTERRUP.BAT";
 constexpr std::string_view kBanner = "LOOMWRIGHT VERSION 1.0\r\n";
 constexpr std::string_view kReportMiddle = " in module CONVERT  at address ";
+constexpr std::string_view kReasonPrefix = "loomwright: ";
 constexpr std::size_t kLongestName = 12;
 constexpr char kLastLetter = 'Z';
 constexpr std::size_t kInterMenuLines = 7;  // two "!menu" lines and five entries
@@ -67,6 +68,7 @@ struct Place {
   std::string base;     // holds the run directory, the screen capture and the outside file
   std::string run;      // the conversion's current directory
   std::string screen;   // the conversion's standard output
+  std::string reason;   // its standard error
   std::string outside;  // a file no run may change, whatever names link to it
   int home = -1;        // where libFuzzer writes its artifacts
 };
@@ -236,10 +238,22 @@ bool IsReportLine(std::string_view line) {
   return true;
 }
 
+// A fatal stop adds one line naming its cause; nothing else writes there.
+void CheckReason(int status, const std::string& reason) {
+  if (status != 255) {
+    Require(reason.empty(), "standard error of a run without a report: " + reason);
+    return;
+  }
+  Require(BeginsWith(reason, kReasonPrefix) && reason.size() > kReasonPrefix.size() + 1 &&
+              reason.back() == '\n' && reason.find('\n') == reason.size() - 1,
+          "not one reason line: " + reason);
+}
+
 void CheckScreen(int status, const std::string& screen) {
   const std::size_t report = screen.find(kReportMiddle);
-  if (status == 0) {
-    Require(report == std::string::npos, "a report on the screen of a run that ended with 0");
+  if (status != 255) {
+    Require(report == std::string::npos, "a report on the screen of a run that ended without one");
+    Require((status == 1) == BeginsWith(screen, kBanner), "a start-up stop that did not end with 1");
     return;
   }
   Require(report != std::string::npos, "status 255 without a report");
@@ -296,8 +310,8 @@ void CheckCompleteRun(const std::vector<std::string>& entries, const std::set<st
 void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_before,
               const std::vector<std::pair<std::string, FileState>>& list_files_before,
               const FileState& outside_before) {
-  Require(status == 0 || status == 255, "exit status " + std::to_string(status));
-  Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "run", "screen"},
+  Require(status == 0 || status == 1 || status == 255, "exit status " + std::to_string(status));
+  Require(EntriesOf(place.base) == std::vector<std::string>{"outside", "reason", "run", "screen"},
           "an entry beside the run directory");
   Require(StateOf(place.outside) == outside_before, "the file outside the run directory changed");
   for (const auto& [name, state] : list_files_before) {
@@ -323,7 +337,8 @@ void CheckRun(int status, const std::set<std::string>& inputs, int descriptors_b
 
   const std::string screen = ReadWholeFile(place.screen);
   CheckScreen(status, screen);
-  if (status == 0 && !BeginsWith(screen, kBanner)) CheckCompleteRun(entries, inputs);
+  CheckReason(status, ReadWholeFile(place.reason));
+  if (status == 0) CheckCompleteRun(entries, inputs);
 }
 
 void EmptyRunDirectory() {
@@ -344,6 +359,7 @@ void RemovePlace() {
   }
   rmdir(place.run.c_str());
   unlink(place.screen.c_str());
+  unlink(place.reason.c_str());
   unlink(place.outside.c_str());
   if (DIR* listing = opendir(place.base.c_str())) {
     while (const dirent* entry = readdir(listing)) {
@@ -373,9 +389,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   place.base = pattern;
   place.run = place.base + "/run";
   place.screen = place.base + "/screen";
+  place.reason = place.base + "/reason";
   place.outside = place.base + "/outside";
   Require(mkdir(place.run.c_str(), 0755) == 0, "mkdir failed");
   WriteWholeFile(place.screen, "");
+  WriteWholeFile(place.reason, "");
   WriteWholeFile(place.outside, kOutsideBytes);
   place.home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(place.home >= 0, "cannot open the current directory");
@@ -397,18 +415,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int descriptors_before = OpenDescriptorCount();
   std::fflush(stdout);
+  std::fflush(stderr);
   const int saved_stdout = dup(STDOUT_FILENO);
+  const int saved_stderr = dup(STDERR_FILENO);
   const int screen = open(place.screen.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  Require(saved_stdout >= 0 && screen >= 0, "cannot capture the screen");
-  dup2(screen, STDOUT_FILENO);
-  close(screen);
+  const int reason = open(place.reason.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  Require(saved_stdout >= 0 && saved_stderr >= 0 && screen >= 0 && reason >= 0, "cannot capture the screen");
   Require(chdir(place.run.c_str()) == 0, "cannot enter the run directory");
+  dup2(screen, STDOUT_FILENO);
+  dup2(reason, STDERR_FILENO);
+  close(screen);
+  close(reason);
 
   const int status = convert::Run();
 
-  Require(fchdir(place.home) == 0, "cannot leave the run directory");
+  // Standard error first: a broken promise from here on must be seen.
+  dup2(saved_stderr, STDERR_FILENO);
   dup2(saved_stdout, STDOUT_FILENO);
+  close(saved_stderr);
   close(saved_stdout);
+  Require(fchdir(place.home) == 0, "cannot leave the run directory");
 
   CheckRun(status, inputs, descriptors_before, list_files_before, outside_before);
   EmptyRunDirectory();

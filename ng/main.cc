@@ -1,4 +1,5 @@
 // ng/main.cc - loomwright-ng: one table of verbs, which drives the dispatch and the help.
+#include <cctype>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -100,14 +101,19 @@ int RunHtml(const Invocation& call) {
 int RunHelp(const Invocation& call);
 
 constexpr VerbFlag kDumpFlags[] = {
-    {kUtf8Flag, "show each byte of a string as its code page 437 character, in UTF-8"},
+    {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8"},
 };
 
+// Summaries fit the 80 columns of --help after the 25 of the verb column; the manual
+// page's synopsis follows this table (a test compares them).
 constexpr Verb kVerbs[] = {
     {"compile",
      "FILE...",
-     "compile each data source file to FILE's base name + .ngo",
-     "Each FILE is a Norton Guides data source file; its object is written beside it.\n",
+     "compile each data source file to an object beside it",
+     "Each FILE is a Norton Guides data source file. Its object is FILE's base name\n"
+     "(its last extension removed) + .ngo, or .NGO when the base name has no small\n"
+     "letter: IN00 gives IN00.NGO, welcome.ngs gives welcome.ngo. The first error\n"
+     "ends the run; the objects made before it stay.\n",
      1,
      SIZE_MAX,
      "compile needs at least one FILE",
@@ -115,9 +121,11 @@ constexpr Verb kVerbs[] = {
      RunCompile},
     {"link",
      "LINKFILE",
-     "link LINKFILE and the objects it reaches into its base name + .ng",
-     "LINKFILE is a menu link control file; the objects are read from its directory and\n"
-     "the guide is written there.\n",
+     "link LINKFILE and the objects it reaches into a guide",
+     "LINKFILE is a menu link control file. The objects that its menus and their\n"
+     "!file: lines name are read from its directory, and the guide is written there:\n"
+     "LINKFILE's base name + .ng, or .NG when it has no small letter (INTER gives\n"
+     "INTER.NG).\n",
      1,
      1,
      "link needs one LINKFILE",
@@ -125,8 +133,10 @@ constexpr Verb kVerbs[] = {
      RunLink},
     {"make",
      "[BATCHFILE]",
-     "run the ngc and ngml lines of BATCHFILE (default INTERRUP.BAT)",
-     "So 'loomwright && loomwright-ng make' turns a list directory into INTER.NG.\n",
+     "run the ngc and ngml lines of BATCHFILE (INTERRUP.BAT)",
+     "Runs the ngc and ngml lines of BATCHFILE in order, without a shell, and stops at\n"
+     "the first error. In a directory that loomwright has converted,\n"
+     "'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
      0,
      1,
      "make takes at most one BATCHFILE",
@@ -134,29 +144,41 @@ constexpr Verb kVerbs[] = {
      RunMake},
     {"decompile",
      "GUIDE DIR",
-     "write sources that rebuild GUIDE into DIR, with MAKE.BAT",
-     "'cd DIR && loomwright-ng make MAKE.BAT' then builds the same guide byte for byte.\n",
+     "write sources that build GUIDE again into DIR",
+     "Writes one source file per object, a link file and MAKE.BAT into DIR, so that\n"
+     "'cd DIR && loomwright-ng make MAKE.BAT' builds the same guide byte for byte.\n"
+     "It never replaces a file; a guide that no sources would build is refused.\n",
      2,
      2,
      "decompile needs GUIDE and DIR",
      {},
      RunDecompile},
-    {"dump", "GUIDE", "show GUIDE as text",
-     "Every record with its offset, type, fields and strings. A string's bytes other than\n"
+    {"dump", "GUIDE", "show GUIDE's header and records as text",
+     "Every record with its offset, type, fields and strings, escaped so that the\n"
+     "dumps of two guides can be compared with diff: a string's bytes other than\n"
      "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
      1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
     {"html",
      "GUIDE DIR",
      "write GUIDE as a static web site into DIR",
-     "DIR is a new directory or an empty one. It gets index.html (the menus and credits),\n"
-     "a page per list and long entry, style.css, and search.html with its index, which\n"
-     "work opened straight from disk. A failure leaves nothing of the site behind.\n",
+     "DIR is a new directory or an empty one. It gets index.html (the menus and\n"
+     "credits), a page per list and long entry, style.css, and search.html with its\n"
+     "index, which work opened straight from disk. A failure leaves nothing of the\n"
+     "site behind.\n",
      2,
      2,
      "html needs GUIDE and DIR",
      {},
      RunHtml},
-    {"help", "[VERB]", "show this help, or VERB's", "", 0, 1, "help takes at most one VERB", {}, RunHelp},
+    {"help",
+     "[VERB]",
+     "show this help, or VERB's",
+     "'loomwright-ng help VERB' is 'loomwright-ng VERB --help'.\n",
+     0,
+     1,
+     "help takes at most one VERB",
+     {},
+     RunHelp},
 };
 
 const Verb* FindVerb(std::string_view name) {
@@ -192,10 +214,11 @@ std::string ProgramHelp() {
       "\n"
       "Exit status:\n"
       "  0  done\n"
-      "  1  a source, object or guide error, named by the FILE:LINE: message line\n"
+      "  1  a source, object or guide error, named by its FILE:LINE: message line\n"
       "  2  a usage error\n"
       "\n"
-      "'loomwright-ng VERB --help' shows one verb. Full documentation: man loomwright-ng\n";
+      "'loomwright-ng VERB --help' shows one verb's help.\n"
+      "Full documentation: man loomwright-ng\n";
   return text;
 }
 
@@ -208,7 +231,9 @@ std::string VerbHelp(const Verb& verb) {
     text += verb.operands;
   }
   text += "\n";
-  text += verb.summary;
+  // The summary, a line of the verb list, opens a sentence here.
+  text += static_cast<char>(std::toupper(static_cast<unsigned char>(verb.summary[0])));
+  text += verb.summary.substr(1);
   text += ".\n";
   if (!verb.details.empty()) {
     text += "\n";
@@ -302,7 +327,8 @@ int Run(const std::vector<std::string>& arguments) {
     } else if (argument == "-h" || argument == "--help") {
       return WriteHelp(verb == nullptr ? ProgramHelp() : VerbHelp(*verb));
     } else if (argument == "--version") {
-      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n");
+      return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" +
+                       kLoomwrightCopyrightLines);
     } else if (verb != nullptr && IsFlagOf(*verb, argument)) {
       call.flags.push_back(argument);
     } else if (verb == nullptr && (argument == kDirectoryShortOption || argument == kDirectoryOption)) {

@@ -1,6 +1,10 @@
 // tests/console_test.cc - console lines and clearing the screen, on a terminal and redirected.
 #include "textfile/console.h"
 
+#ifndef _WIN32
+#include <stdlib.h>  // setenv
+#endif
+
 #include <chrono>
 #include <string>
 
@@ -34,9 +38,11 @@ TEST(Console, RedirectedOutputGetsTheLinesAndNoClearing) {
 }
 
 #ifndef _WIN32
-// Everything a child shows on a pseudo-terminal whose output is not post-processed.
-std::string ShownOnTerminal(void (*show)()) {
-  test_support::TerminalChild child(true, [show] {
+// Everything a child shows on a pseudo-terminal whose output is not post-processed,
+// with TERM set to `type`, or unset when it is null.
+std::string ShownOnTerminal(const char* type, void (*show)()) {
+  test_support::TerminalChild child(true, [type, show] {
+    if (type == nullptr ? unsetenv("TERM") != 0 : setenv("TERM", type, 1) != 0) return 1;
     show();
     return 0;
   });
@@ -47,9 +53,21 @@ std::string ShownOnTerminal(void (*show)()) {
   return shown;
 }
 
-TEST(Console, ATerminalIsClearedAndTheCursorSentHome) {
-  const std::string shown = ShownOnTerminal(ShowAFewLines);
-  EXPECT_EQ("\x1b[2J\x1b[Hin00\r\n\r\novcredA\r\n", shown) << Visible(shown);
+TEST(Console, ATerminalIsClearedUnlessItsTypeSaysItCannotBe) {
+  const std::string lines = "in00\r\n\r\novcredA\r\n";
+  const std::string cleared = "\x1b[2J\x1b[H" + lines;
+  struct Case {
+    const char* type;  // null: no TERM at all
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"xterm", cleared}, {"linux", cleared}, {"dumb", lines}, {"", lines}, {nullptr, lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type == nullptr ? "no TERM" : c.type);
+    const std::string shown = ShownOnTerminal(c.type, ShowAFewLines);
+    EXPECT_EQ(Visible(c.shown), Visible(shown));
+  }
 }
 #endif
 

@@ -1,13 +1,20 @@
 // tests/driver_test.cc - the whole run in one process: re-runnable, with its values kept.
 #include "convert/run.h"
 
+#ifndef _WIN32  // resource limits are POSIX's
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "textfile/platform.h"
 #include "textfile/strings.h"
 
 #include "tests/support/test_support.h"
@@ -112,5 +119,109 @@ TEST(Driver, WritesEveryFileThatTheBatchFileAndMenusName) {
             result.standard_output);
   ExpectTheGuideCanBeBuilt(larger.path());
 }
+
+// A list whose run reaches every phase: one section, one credits page.
+const test_support::Files kSmallList = {
+    {"INTERRUP.1ST",
+     test_support::Lines({"Interrupt List Release 1 Last change", "--------!---COPYRIGHT", "c"})},
+    {"INTERRUP.A", test_support::Lines({"--------C-00----", "INT 00", "body", "--------!---"})},
+};
+
+struct FailingRun {
+  const char* what;
+  test_support::Files inputs;  // replacing kSmallList's files of the same names
+  std::function<void(const std::filesystem::path&)> prepare;
+  std::string screen;
+  std::string reason;
+};
+
+// The early ends of a data file and of the introduction file are golden cases.
+TEST(Driver, AFatalErrorNamesTheFileAndWhyOnStandardError) {
+  namespace fs = std::filesystem;
+  using test_support::Report;
+  const auto nothing = [](const fs::path&) {};
+  const std::vector<FailingRun> cases = {
+      {"a read-only output",
+       {{"CREDIT", "old"}},
+       [](const fs::path& dir) {
+         fs::permissions(dir / "CREDIT", fs::perms::owner_read | fs::perms::group_read);
+       },
+       "in00\r\novcredA\r\n" + Report("Path/File access error", "0400:0030"),
+       "loomwright: CREDIT: a read-only file: not replaced\n"},
+      {"a directory in an output's place",
+       {},
+       [](const fs::path& dir) { fs::create_directory(dir / "IN00"); },
+       Report("Path/File access error", "0200:0030"),
+       "loomwright: IN00: Is a directory\n"},
+      {"an output that is a second name of the data file being read",
+       {},
+       [](const fs::path& dir) { fs::create_hard_link(dir / "INTERRUP.A", dir / "IN00"); },
+       Report("File already open", "0200:0030"),
+       "loomwright: IN00: the list file being read, under another name: not replaced\n"},
+      {"an interrupt number no file name can hold",
+       {{"INTERRUP.A",
+         test_support::Lines({"--------C-00----", "INT 00", "--------D-2*----", "INT 2*", "--------!---"})}},
+       nothing,
+       "in00\r\n" + Report("Bad file name", "0200:0030"),
+       "loomwright: in2*: not a usable file name: it holds a blank, a control byte or one of "
+       "\"+,:;<=>[]|/\\&%^*?, or ends in a period\n"},
+  };
+  for (const FailingRun& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    for (const auto& [name, bytes] : test_support::Merged(kSmallList, c.inputs))
+      test_support::WriteFile(dir.path() / name, bytes);
+    c.prepare(dir.path());
+    const auto result = test_support::RunProgram(dir.path());
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(test_support::Visible(c.screen), test_support::Visible(result.standard_output));
+    EXPECT_EQ(c.reason, result.standard_error);
+  }
+}
+
+#ifndef _WIN32
+TEST(Driver, ASystemFailureIsGivenInTheSystemsWords) {
+  struct Case {
+    const char* what;
+    void (*limit)();
+    std::string screen;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // The screen's file stays under the limit; the section file's first 512 bytes do not.
+      {"past the file size limit",
+       [] {
+         const rlimit limit{200, 200};
+         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+       },
+       "in00\r\n" + test_support::Report("Disk full", "0200:0060"), "loomwright: IN00: File too large\n"},
+      {"no file handle left",
+       [] {
+         const int lowest_free = dup(0);
+         if (lowest_free < 0) _exit(126);
+         close(lowest_free);
+         const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+       },
+       test_support::Report("Too many files", "0200:0020"), "loomwright: INTERRUP.A: Too many open files\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    for (const auto& [name, bytes] : kSmallList) test_support::WriteFile(dir.path() / name, bytes);
+    test_support::WriteFile(
+        dir.path() / "INTERRUP.A",
+        test_support::Lines({"--------C-00----", "INT 00", std::string(600, 'b'), "--------!---"}));
+    const auto result = test_support::RunInChild(dir.path(), [&c] {
+      textfile::platform::IgnoreSignalsThatEndTheRun();
+      c.limit();
+      return convert::Run();
+    });
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(test_support::Visible(c.screen), test_support::Visible(result.standard_output));
+    EXPECT_EQ(c.reason, result.standard_error);
+  }
+}
+#endif
 
 }  // namespace

@@ -38,6 +38,8 @@ using textfile::ErrorCode;
 
 constexpr std::string_view kKeyPrompt = "\r\nHit any key to return to system";
 const std::string kFileNotFoundReport = "\r\nFile not found in module CONVERT  at address 0200:0020\r\n";
+// Standard error is the terminal too: the reason line follows the report there.
+const std::string kFileNotFoundReason = "loomwright: INTERRUP.A: No such file or directory\n";
 
 TEST(Fatal, ReportLineBytes) {
   struct Case {
@@ -89,6 +91,39 @@ TEST(Fatal, EachCodeHasItsMessage) {
   }
 }
 
+TEST(Fatal, ReasonLineNamesTheFileAndWhy) {
+  using textfile::platform::Failure;
+  const textfile::Location where{0x0200, 0x0060};
+  struct Case {
+    const char* name;
+    textfile::FatalStop stop;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the system's failure",
+       {ErrorCode::kDiskFull, where, {"IN00", Failure::kDiskFull, {}}},
+       "loomwright: IN00: No space left on device\n"},
+      {"a rule wins over the failure",
+       {ErrorCode::kPathFileAccessError, where, {"CREDIT", Failure::kAccessRefused, "a rule"}},
+       "loomwright: CREDIT: a rule\n"},
+      {"neither: the code's words",
+       {ErrorCode::kInputPastEndOfFile, where, {"INTERRUP.B", Failure::kNone, {}}},
+       "loomwright: INTERRUP.B: unexpected end of file\n"},
+      {"no file", {ErrorCode::kOutOfStringSpace, where}, "loomwright: out of memory\n"},
+      {"a control byte in the name stays on the line",
+       {ErrorCode::kBadFileName, where, {"in\n1", Failure::kNone, "refused"}},
+       "loomwright: in?1: refused\n"},
+      {"explained by the caller",
+       textfile::FatalStop(ErrorCode::kInputPastEndOfFile, where, {"INTERRUP.A", Failure::kNone, {}})
+           .Explained("cut short"),
+       "loomwright: INTERRUP.A: cut short\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.line, textfile::ReasonLine(c.stop));
+  }
+}
+
 TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
   test_support::TempDir dir;
   const auto child = test_support::RunInChild(dir.path(), [] {
@@ -107,6 +142,7 @@ TEST(Fatal, ReportWithOutputRedirectedClosesEveryFileAndGives255) {
   EXPECT_EQ(255, child.status);
   EXPECT_EQ("\r\nFile not found in module CONVERT  at address 0600:0020\r\n", child.standard_output)
       << Visible(child.standard_output);
+  EXPECT_EQ("loomwright: MISSING: No such file or directory\n", child.standard_error);
   const std::map<std::string, std::string> expected = {{"INTERRUP.BAT", "ngc in00"}, {"EMPTY", ""}};
   EXPECT_EQ(expected, test_support::ReadTree(dir.path()));
 }
@@ -138,7 +174,7 @@ int ReportMissingDataFile(const fs::path& dir) {
 TEST(Fatal, OnATerminalTheRunEndsOnlyAfterAKey) {
   test_support::TempDir dir;
   TerminalChild child(true, [&] { return ReportMissingDataFile(dir.path()); });
-  const std::string prompted = kFileNotFoundReport + std::string(kKeyPrompt);
+  const std::string prompted = kFileNotFoundReport + kFileNotFoundReason + std::string(kKeyPrompt);
   ASSERT_GT(child.pid, 0);
   std::string output;
   ReadTerminal(child, output, 10s, prompted);
@@ -158,7 +194,7 @@ TEST(Fatal, KeysTypedBeforeThePromptAreThrownAway) {
   });
   ASSERT_GT(child.pid, 0);
   ASSERT_EQ(2, write(child.master, "ab", 2));
-  const std::string prompted = kFileNotFoundReport + std::string(kKeyPrompt);
+  const std::string prompted = kFileNotFoundReport + kFileNotFoundReason + std::string(kKeyPrompt);
   std::string output;
   ReadTerminal(child, output, 10s, prompted);
   EXPECT_EQ(prompted, output) << Visible(output);
@@ -171,7 +207,7 @@ TEST(Fatal, KeysPressedDuringThePauseAreNotShown) {
   test_support::TempDir dir;
   TerminalChild child(true, [&] { return ReportMissingDataFile(dir.path()); });
   ASSERT_GT(child.pid, 0);
-  const std::string prompted = kFileNotFoundReport + std::string(kKeyPrompt);
+  const std::string prompted = kFileNotFoundReport + kFileNotFoundReason + std::string(kKeyPrompt);
   std::string output;
   ReadTerminal(child, output, 10s, prompted);
   ASSERT_EQ(2, write(child.master, "ab", 2));
@@ -207,7 +243,8 @@ TEST(Fatal, NoPromptUnlessStandardInputAndOutputAreBothTerminals) {
     EXPECT_EQ(255, ExitStatusWithin(child, 10s));
     std::string output;
     ReadTerminal(child, output, 200ms);
-    EXPECT_EQ(c.report_on_terminal ? kFileNotFoundReport : "", output) << Visible(output);
+    EXPECT_EQ(c.report_on_terminal ? kFileNotFoundReport + kFileNotFoundReason : kFileNotFoundReason, output)
+        << Visible(output);
     EXPECT_EQ(c.report_on_terminal ? "" : kFileNotFoundReport, test_support::ReadFile(file));
   }
 }

@@ -595,7 +595,7 @@ TEST(FaultInjection, PresenceTestInADirectoryThatCannotBeSearchedIsFalse) {
       UseUpFileHandles();
       return convert::Run();
     });
-    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(convert::kNothingConvertedStatus, result.status);
     EXPECT_EQ(test_support::Visible(c.screen), test_support::Visible(result.standard_output));
     ExpectTree(c.inputs, dir.path());
   }
@@ -608,7 +608,7 @@ TEST(FaultInjection, PresenceTestInADirectoryThatCannotBeSearchedIsFalse) {
       fs::remove(gone);
       return convert::Run();
     });
-    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(convert::kNothingConvertedStatus, result.status);
     EXPECT_EQ(test_support::Visible(introduction_missing), test_support::Visible(result.standard_output));
     EXPECT_FALSE(fs::exists(gone));
   }

@@ -1,7 +1,8 @@
 // tests/golden_runner.cc - runs one end-to-end case and compares every byte.
 //
 // A case directory holds input/ (the files the run starts with), expected/ (every
-// file the run creates or changes), stdout (the exact screen bytes) and status.
+// file the run creates or changes), stdout (the exact screen bytes), status, and
+// stderr when the run writes there (no file: nothing).
 // After the run the directory must hold exactly the input files, unchanged unless
 // expected/ names them, and the expected files. A second argument names another
 // input directory, so the bundled sample list is checked where it stands.
@@ -47,6 +48,13 @@ int main(int argc, char** argv) {
           test_support::FirstDifference(test_support::ReadFile(case_dir / "stdout"), result.standard_output);
       !difference.empty()) {
     std::cerr << "stdout: " << difference << "\n";
+    ok = false;
+  }
+  const fs::path stderr_file = case_dir / "stderr";
+  const std::string expected_error = fs::exists(stderr_file) ? test_support::ReadFile(stderr_file) : "";
+  if (const std::string difference = test_support::FirstDifference(expected_error, result.standard_error);
+      !difference.empty()) {
+    std::cerr << "stderr: " << difference << "\n";
     ok = false;
   }
   if (const std::string difference = test_support::FirstDifference(wanted, ReadTree(work.path()));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "loomwright_version.h"
 #include "support/guide_records.h"
 #include "support/test_support.h"
 
@@ -96,7 +97,8 @@ TEST(GuideCommand, HelpAndVersion) {
   EXPECT_EQ(Ng(dir.path(), {"-h"}).out, help.out);
   const Result version = Ng(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "loomwright-ng 1.0.0\n");
+  EXPECT_EQ(version.out,
+            std::string("loomwright-ng ") + kLoomwrightVersion + "\n" + kLoomwrightCopyrightLines);
   EXPECT_EQ(version.err, "");
 }
 

@@ -297,7 +297,7 @@ TEST(Win32CommandLine, ADirectoryNameFrom80hUpIsCodePage437) {
   test_support::TempDir parent;
   fs::create_directory(parent.path() / L"LIST\u00C7");
   const auto result = test_support::RunProgram(parent.path(), {"-C", "LIST\x80"});
-  EXPECT_EQ(0, result.status) << result.standard_error;
+  EXPECT_EQ(1, result.status) << result.standard_error;
   EXPECT_EQ("LOOMWRIGHT VERSION 1.0\r\n\r\nTHE FILE 'INTERRUP.1ST' MUST BE IN THE CURRENT DIRECTORY\r\n",
             result.standard_output);
 }

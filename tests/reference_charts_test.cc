@@ -106,7 +106,7 @@ TEST(AsciiChart, LineLengthsFollowTheCells) {
     SCOPED_TRACE("row " + std::to_string(n));
     const auto other = other_lengths.find(n);
     const std::size_t expected = other == other_lengths.end() ? 89 : other->second;
-    EXPECT_EQ(expected, lines[static_cast<std::size_t>(1 + n)].size());
+    EXPECT_EQ(expected, lines[1 + static_cast<std::size_t>(n)].size());
   }
 }
 
@@ -116,7 +116,7 @@ TEST(AsciiChart, RowsRunThroughTheCodesInOrder) {
   char piece[32];
   for (int n = 0; n < 64; ++n) {
     SCOPED_TRACE("row " + std::to_string(n));
-    const std::string& row = lines[static_cast<std::size_t>(1 + n)];
+    const std::string& row = lines[1 + static_cast<std::size_t>(n)];
     std::snprintf(piece, sizeof piece, "%3d   %02Xh   ^b", n, n);
     EXPECT_EQ(0u, row.find(piece)) << Visible(row);
     std::snprintf(piece, sizeof piece, "\xB3   %-5d%02Xh   ^b", n + 64, n + 64);
@@ -157,7 +157,7 @@ TEST(AsciiChart, ShowsNamesAndCellsOfTheSpotRows) {
   ASSERT_EQ(kAsciiLineCount, lines.size());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string& row = lines[static_cast<std::size_t>(1 + c.row)];
+    const std::string& row = lines[1 + static_cast<std::size_t>(c.row)];
     EXPECT_NE(std::string::npos, row.find(c.piece)) << Visible(row);
   }
   const std::string last_row = lines[1 + 63];

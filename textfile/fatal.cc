@@ -2,9 +2,13 @@
 #include "textfile/fatal.h"
 
 #include <cstdio>
+#include <new>
+#include <utility>
 
 #include "textfile/console.h"
+#include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 #include "textfile/text_file.h"
 
 namespace textfile {
@@ -15,6 +19,20 @@ std::uint16_t current_context = 0;
 
 constexpr char kReportModule[] = " in module CONVERT  at address ";
 constexpr char kKeyPrompt[] = "\r\nHit any key to return to system";
+// The report is the converter's; the reason line names it as other tools name themselves.
+constexpr std::string_view kReasonPrefix = "loomwright: ";
+constexpr std::string_view kOutOfMemoryLine = "loomwright: out of memory\n";
+
+// The reason of a stop that names neither a rule nor a system failure.
+std::string_view ReasonOfCode(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::kInputPastEndOfFile: return "unexpected end of file";
+    case ErrorCode::kOutOfMemory:
+    case ErrorCode::kOutOfStringSpace: return "out of memory";
+    case ErrorCode::kIllegalFunctionCall: return "internal error: a file number or an argument out of range";
+    default: return MessageOf(code);
+  }
+}
 
 }  // namespace
 
@@ -22,6 +40,10 @@ void SetContext(std::uint16_t context) { current_context = context; }
 
 void Fatal(ErrorCode code, std::uint16_t operation) {
   throw FatalStop(code, Location{current_context, operation});
+}
+
+void Fatal(ErrorCode code, std::uint16_t operation, Cause cause) {
+  throw FatalStop(code, Location{current_context, operation}, std::move(cause));
 }
 
 const char* MessageOf(ErrorCode code) {
@@ -57,8 +79,32 @@ std::string ReportLine(ErrorCode code, Location where) {
   return line;
 }
 
+std::string ReasonLine(const FatalStop& stop) {
+  const Cause& cause = stop.cause();
+  std::string line(kReasonPrefix);
+  if (!cause.file.empty()) {
+    line += Printable(cause.file);
+    line += ": ";
+  }
+  if (!cause.rule.empty()) {
+    line += cause.rule;
+  } else if (cause.failure != platform::Failure::kNone) {
+    line += FailureWords(cause.failure);
+  } else {
+    line += ReasonOfCode(stop.code());
+  }
+  line += '\n';
+  return line;
+}
+
 int ReportFatal(const FatalStop& stop) {
   WriteConsoleText(ReportLine(stop.code(), stop.where()));
+  try {
+    const std::string reason = ReasonLine(stop);
+    platform::WriteStandardError(reason.data(), reason.size());
+  } catch (const std::bad_alloc&) {
+    platform::WriteStandardError(kOutOfMemoryLine.data(), kOutOfMemoryLine.size());
+  }
   CloseAllAfterFatal();
   if (platform::StandardInputIsTerminal() && platform::StandardOutputIsTerminal()) {
     platform::WaitForKey(kKeyPrompt);

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "textfile/platform.h"
 
 namespace textfile {
 
@@ -45,16 +48,35 @@ inline constexpr std::uint16_t kStringArgument = 0x0080;
 inline constexpr std::uint16_t kMemory = 0x0090;
 }  // namespace operation
 
+/// What went wrong, for the line on standard error: the file it happened to (empty
+/// when none) and why: a rule of the program's when `rule` is set, else the system's
+/// failure, else the code's own words.
+struct Cause {
+  std::string file;
+  platform::Failure failure = platform::Failure::kNone;
+  std::string_view rule;  // a fixed text
+};
+
 /// Thrown by Fatal() and caught only by the run function, which reports it.
 class FatalStop {
  public:
-  FatalStop(ErrorCode code, Location where) : code_(code), where_(where) {}
+  FatalStop(ErrorCode code, Location where, Cause cause = {})
+      : code_(code), where_(where), cause_(std::move(cause)) {}
   ErrorCode code() const { return code_; }
   Location where() const { return where_; }
+  const Cause& cause() const { return cause_; }
+
+  /// The same stop with `rule` as its reason, for a caller that knows what the failure means.
+  FatalStop Explained(std::string_view rule) const {
+    FatalStop explained = *this;
+    explained.cause_.rule = rule;
+    return explained;
+  }
 
  private:
   ErrorCode code_;
   Location where_;
+  Cause cause_;
 };
 
 /// Sets the first half of every later failure's location.
@@ -62,6 +84,7 @@ void SetContext(std::uint16_t context);
 
 /// Ends the run with the report for `code`; never returns to its caller.
 [[noreturn]] void Fatal(ErrorCode code, std::uint16_t operation);
+[[noreturn]] void Fatal(ErrorCode code, std::uint16_t operation, Cause cause);
 
 /// The message text of a code, exactly as the report shows it.
 const char* MessageOf(ErrorCode code);
@@ -69,8 +92,12 @@ const char* MessageOf(ErrorCode code);
 /// The report line's bytes: CR LF, message, " in module CONVERT  at address XXXX:XXXX", CR LF.
 std::string ReportLine(ErrorCode code, Location where);
 
-/// Writes the report, closes every file (keeping what was flushed) and waits for a
-/// key when standard input and output are both terminals. Returns the exit status.
+/// The line for standard error: "loomwright: FILE: reason", LF, the file left out when none.
+std::string ReasonLine(const FatalStop& stop);
+
+/// Writes the report, then the reason line on standard error, closes every file (keeping
+/// what was flushed) and waits for a key when standard input and output are both
+/// terminals. Returns the exit status.
 int ReportFatal(const FatalStop& stop);
 
 inline constexpr int kFatalExitStatus = 255;

@@ -23,6 +23,14 @@ constexpr std::size_t kExtensionLength = 3;
 constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|/\\&%^*? ";
 // DOS and Windows drop a trailing period, so "1." would name the file of "1".
 constexpr char kPeriod = '.';
+constexpr std::string_view kRefusedNameRule =
+    "not a usable file name: it holds a blank, a control byte or one of \"+,:;<=>[]|/\\&%^*?, or ends in "
+    "a period";
+
+[[noreturn]] void RefuseName(std::string_view name, std::uint16_t failing_operation) {
+  Fatal(ErrorCode::kBadFileName, failing_operation,
+        Cause{std::string(name), platform::Failure::kNone, kRefusedNameRule});
+}
 
 bool IsRefused(unsigned char c) {
   return c < 0x20 || kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
@@ -37,7 +45,7 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
   std::size_t extension_length = 0;
   bool in_extension = false;
   for (char c : UpperCase(name)) {
-    if (IsRefused(static_cast<unsigned char>(c))) Fatal(ErrorCode::kBadFileName, failing_operation);
+    if (IsRefused(static_cast<unsigned char>(c))) RefuseName(name, failing_operation);
     if (!in_extension) {
       if (c == kPeriod) {
         in_extension = true;
@@ -60,7 +68,7 @@ std::string ShapeName(std::string_view name, std::uint16_t failing_operation, bo
       *dropped = true;
     }
   }
-  if (!shaped.empty() && shaped.back() == kPeriod) Fatal(ErrorCode::kBadFileName, failing_operation);
+  if (!shaped.empty() && shaped.back() == kPeriod) RefuseName(name, failing_operation);
   return shaped;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace textfile::platform {
 
@@ -241,6 +242,10 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void ClearTerminalScreen() {
   constexpr std::string_view kAnsiClearAndHome = "\x1b[2J\x1b[H";
+  constexpr std::string_view kDumbTerminal = "dumb";
+  // A terminal that names no type, or the dumb one, would show the sequence as text.
+  const char* const type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0' || type == kDumbTerminal) return;
   if (StandardOutputIsTerminal()) WriteStandardOutput(kAnsiClearAndHome.data(), kAnsiClearAndHome.size());
 }
 

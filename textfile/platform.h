@@ -125,7 +125,7 @@ bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 
 /// Clears the screen and sends the cursor home when standard output is a terminal;
-/// a file or pipe gets nothing.
+/// a file or pipe gets nothing, and on POSIX so does a terminal when TERM is dumb or unset.
 void ClearTerminalScreen();
 
 /// Shows `prompt` with echo off, waits briefly, discards waiting keys, reads one

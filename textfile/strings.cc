@@ -42,4 +42,12 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& byte : shown) {
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+  }
+  return shown;
+}
+
 }  // namespace textfile

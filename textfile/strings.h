@@ -23,6 +23,10 @@ std::string CharacterOfCode(std::int64_t code);
 /// Only a to z change, into A to Z.
 std::string UpperCase(std::string_view text);
 
+/// The text for a message line: control bytes and DEL become "?", so a name or an
+/// argument from anywhere cannot break the line.
+std::string Printable(std::string_view text);
+
 /// True when `text` begins with exactly the bytes of `prefix`.
 inline bool BeginsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 

@@ -49,6 +49,30 @@ std::array<FileSlot, kLastFileNumber + 1> slots;
 
 using platform::Failure;
 
+// Why a name is refused by the program's own rules, for the reason line.
+constexpr std::string_view kSymbolicLinkRule = "a symbolic link: not replaced";
+constexpr std::string_view kReadOnlyRule = "a read-only file: not replaced";
+constexpr std::string_view kNotRegularRule = "not a regular file: not replaced";
+constexpr std::string_view kListFileRule = "the list file being read, under another name: not replaced";
+constexpr std::string_view kBeingWrittenRule = "the file being written, under another name";
+constexpr std::string_view kSlotInUseRule = "internal error: its file number is in use";
+
+// A failed operation on a file, as the report and the reason line show it.
+struct FileFailure {
+  ErrorCode code;
+  Failure failure;
+  std::string file;
+};
+
+[[noreturn]] void FailOn(FileFailure failed, std::uint16_t failing_operation) {
+  Fatal(failed.code, failing_operation, Cause{std::move(failed.file), failed.failure, {}});
+}
+
+[[noreturn]] void RefuseOn(const std::string& file, ErrorCode code, std::uint16_t failing_operation,
+                           std::string_view rule) {
+  Fatal(code, failing_operation, Cause{file, Failure::kNone, rule});
+}
+
 // Failure kinds that read the same from every operation.
 ErrorCode CommonError(Failure failure) {
   switch (failure) {
@@ -136,16 +160,18 @@ void Record(FileSlot& slot, Mode mode, const std::string& name, platform::FileHa
 
 // Gives the name a new file. The create never follows a link and refuses any
 // entry, so a name swapped in since the checks is refused instead of written through.
-std::optional<ErrorCode> TryReplace(FileSlot& slot) {
+std::optional<FileFailure> TryReplace(FileSlot& slot) {
   Failure failure = Failure::kNone;
   if (!platform::RemoveEntry(slot.name, failure) && failure != Failure::kMissing) {
+    FileFailure failed{CreateError(failure), failure, slot.name};
     Release(slot);
-    return CreateError(failure);
+    return failed;
   }
   const platform::FileHandle fd = platform::CreateExclusive(slot.name, failure);
   if (fd == platform::kNoFile) {
+    FileFailure failed{CreateError(failure), failure, slot.name};
     Release(slot);
-    return CreateError(failure);
+    return failed;
   }
   slot.fd = fd;
   if (!platform::IdentityOf(fd, slot.identity)) slot.identity = {};
@@ -154,9 +180,9 @@ std::optional<ErrorCode> TryReplace(FileSlot& slot) {
 }
 
 // A failed flush closes the file at once, without its unwritten bytes.
-std::optional<ErrorCode> TryFlush(FileSlot& slot) {
+std::optional<FileFailure> TryFlush(FileSlot& slot) {
   if (slot.replace_pending) {
-    if (const auto failure = TryReplace(slot)) return failure;
+    if (auto failed = TryReplace(slot)) return failed;
   }
   if (slot.fill > 0) {
     Failure failure = Failure::kNone;
@@ -164,8 +190,9 @@ std::optional<ErrorCode> TryFlush(FileSlot& slot) {
     if (written < slot.fill) {
       Failure ignored = Failure::kNone;
       platform::CloseFile(slot.fd, ignored);
+      FileFailure failed{TransferError(failure), failure, slot.name};
       Release(slot);
-      return TransferError(failure);
+      return failed;
     }
   }
   slot.fill = 0;
@@ -173,13 +200,13 @@ std::optional<ErrorCode> TryFlush(FileSlot& slot) {
 }
 
 void Flush(FileSlot& slot, std::uint16_t failing_operation) {
-  if (const auto failure = TryFlush(slot)) Fatal(*failure, failing_operation);
+  if (auto failed = TryFlush(slot)) FailOn(std::move(*failed), failing_operation);
 }
 
 void Refill(FileSlot& slot, std::uint16_t failing_operation) {
   Failure failure = Failure::kNone;
   const long got = platform::Read(slot.fd, slot.buffer.data(), kBufferSize, failure);
-  if (got < 0) Fatal(TransferError(failure), failing_operation);
+  if (got < 0) FailOn({TransferError(failure), failure, slot.name}, failing_operation);
   slot.fill = static_cast<std::size_t>(got);
   slot.position = 0;
   MarkSpecialBytes(slot.buffer.data(), slot.fill, slot.special);
@@ -253,14 +280,18 @@ void OpenForReading(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kOpenForReading));
   const platform::EntryInfo existing = platform::Inspect(entry);
-  if (slot.mode != Mode::kFree || OpenElsewhere(entry, existing, Mode::kReading)) {
-    Fatal(ErrorCode::kFileAlreadyOpen, operation::kOpenForReading);
+  if (slot.mode != Mode::kFree) {
+    RefuseOn(entry, ErrorCode::kFileAlreadyOpen, operation::kOpenForReading, kSlotInUseRule);
+  }
+  if (OpenElsewhere(entry, existing, Mode::kReading)) {
+    RefuseOn(entry, ErrorCode::kFileAlreadyOpen, operation::kOpenForReading, kBeingWrittenRule);
   }
   // The open itself refuses what is not a regular file (a directory, a fifo), also
   // one swapped in since the checks, and never waits for a writer.
   Failure failure = Failure::kNone;
   const platform::FileHandle fd = platform::OpenRead(entry, failure);
-  if (fd == platform::kNoFile) Fatal(OpenForReadingError(failure), operation::kOpenForReading);
+  if (fd == platform::kNoFile)
+    FailOn({OpenForReadingError(failure), failure, entry}, operation::kOpenForReading);
   Record(slot, Mode::kReading, entry, fd);
   slot.more_data = true;
 }
@@ -268,7 +299,9 @@ void OpenForReading(int file_number, std::string_view name) {
 void CreateForWriting(int file_number, std::string_view name) {
   FileSlot& slot = SlotOf(file_number);
   const std::string entry = ResolveName(ShapeName(name, operation::kCreateForWriting));
-  if (slot.mode != Mode::kFree) Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  if (slot.mode != Mode::kFree) {
+    RefuseOn(entry, ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting, kSlotInUseRule);
+  }
   // Most outputs are new names: the exclusive create settles them in one call, and
   // the checks below are needed only where it fails, which is where the name exists.
   Failure failure = Failure::kNone;
@@ -278,15 +311,24 @@ void CreateForWriting(int file_number, std::string_view name) {
     return;
   }
   const platform::EntryInfo existing = platform::Inspect(entry);
-  if (OpenElsewhere(entry, existing, Mode::kWriting))
-    Fatal(ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting);
+  if (OpenElsewhere(entry, existing, Mode::kWriting)) {
+    RefuseOn(entry, ErrorCode::kFileAlreadyOpen, operation::kCreateForWriting, kListFileRule);
+  }
   // Mode bits, not the kernel's answer: root may write anywhere. Only a regular
   // file can be replaced; a directory, device or pipe is refused rather than opened,
   // and so is a link, which could point out of the directory.
-  const bool replaceable =
-      !existing.is_link && (existing.kind == platform::EntryKind::kMissing ||
-                            (existing.kind == platform::EntryKind::kRegular && !existing.read_only));
-  if (!replaceable) Fatal(ErrorCode::kPathFileAccessError, operation::kCreateForWriting);
+  if (existing.is_link) {
+    RefuseOn(entry, ErrorCode::kPathFileAccessError, operation::kCreateForWriting, kSymbolicLinkRule);
+  }
+  if (existing.kind == platform::EntryKind::kDirectory) {
+    FailOn({ErrorCode::kPathFileAccessError, Failure::kIsDirectory, entry}, operation::kCreateForWriting);
+  }
+  if (existing.kind == platform::EntryKind::kOther) {
+    RefuseOn(entry, ErrorCode::kPathFileAccessError, operation::kCreateForWriting, kNotRegularRule);
+  }
+  if (existing.kind == platform::EntryKind::kRegular && existing.read_only) {
+    RefuseOn(entry, ErrorCode::kPathFileAccessError, operation::kCreateForWriting, kReadOnlyRule);
+  }
   if (existing.kind == platform::EntryKind::kRegular) {
     // The old file is never opened: nothing is written to it, so it cannot
     // clash with a file being read, and its identity is not this slot's.
@@ -297,7 +339,7 @@ void CreateForWriting(int file_number, std::string_view name) {
   // The name vanished since the create, or the create itself failed: the second
   // try gives the answer to report.
   const platform::FileHandle fd = platform::CreateExclusive(entry, failure);
-  if (fd == platform::kNoFile) Fatal(CreateError(failure), operation::kCreateForWriting);
+  if (fd == platform::kNoFile) FailOn({CreateError(failure), failure, entry}, operation::kCreateForWriting);
   Record(slot, Mode::kWriting, entry, fd);
   slot.replace_pending = false;
 }
@@ -310,7 +352,9 @@ void GatherLine(FileSlot& slot, std::string_view run, std::string& line) {
   line.assign(run);
   slot.position += run.size();
   int byte = TakeByte(slot, operation::kReadLine);
-  if (byte == kNoByte && run.empty()) Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine);
+  if (byte == kNoByte && run.empty()) {
+    Fatal(ErrorCode::kInputPastEndOfFile, operation::kReadLine, Cause{slot.name, Failure::kNone, {}});
+  }
   for (;;) {
     switch (byte) {
       case kNoByte: return;
@@ -455,8 +499,12 @@ void Close(int file_number) {
   if (slot.mode == Mode::kWriting) Flush(slot, operation::kClose);
   Failure failure = Failure::kNone;
   const bool closed = platform::CloseFile(slot.fd, failure);
+  if (!closed) {
+    FileFailure failed{TransferError(failure), failure, slot.name};
+    Release(slot);
+    FailOn(std::move(failed), operation::kClose);
+  }
   Release(slot);
-  if (!closed) Fatal(TransferError(failure), operation::kClose);
 }
 
 void CloseAll() {
