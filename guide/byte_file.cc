@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guide/error.h"
+#include "guide/names.h"
 #include "textfile/failure_words.h"
 
 namespace guide {
@@ -13,8 +14,11 @@ namespace {
 
 using textfile::platform::Failure;
 
-// A stale temporary name (a run that was killed) is skipped, up to this many.
-constexpr int kTemporaryNameAttempts = 100;
+// Temporary names: the prefix, a number and the suffix, tried from 1 up. Only runs
+// alive at the same time in one directory take numbers, so few are ever tried.
+constexpr std::string_view kTemporaryPrefix = ".~lwng";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr int kTemporaryNameAttempts = 1000;
 
 }  // namespace
 
@@ -30,6 +34,14 @@ InputFile::InputFile(std::string name) : name_(std::move(name)) {
   handle_ = textfile::platform::OpenRead(name_, failure);
   if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, FailureText("cannot open", failure));
   buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
+}
+
+std::uint64_t InputFile::Size() const {
+  std::uint64_t size = 0;
+  Failure failure = Failure::kNone;
+  if (!textfile::platform::SizeOf(handle_, size, failure))
+    Fail(name_, 0, FailureText("cannot read", failure));
+  return size;
 }
 
 InputFile::~InputFile() {
@@ -63,15 +75,20 @@ void InputFile::ReadExactly(char* bytes, std::size_t size, const char* damage) {
   if (ReadSome(bytes, size) != size) Fail(name_, 0, damage);
 }
 
-bool InputFile::ReadThrough(char stop, std::string& out, std::size_t limit, const char* too_long) {
+bool InputFile::ReadThrough(char stop, std::string& out, std::size_t limit) {
   const std::size_t start = out.size();
   for (;;) {
     if (next_ == end_ && !Refill()) return out.size() > start;
     const char* from = buffer_.get() + next_;
     const void* found = std::memchr(from, stop, end_ - next_);
-    const std::size_t piece =
+    std::size_t piece =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) + 1 : end_ - next_;
-    if (out.size() - start + piece > limit) Fail(name_, 0, too_long);
+    const std::size_t room = limit + 1 - (out.size() - start);
+    if (piece > room) {
+      out.append(from, room);
+      next_ += room;
+      return true;
+    }
     out.append(from, piece);
     next_ += piece;
     if (found) return true;
@@ -92,23 +109,42 @@ void InputFile::SeekTo(std::uint64_t offset) {
 }
 
 OutputFile::OutputFile(std::string final_name) : final_name_(std::move(final_name)) {
+  buffer_.reserve(kFileBufferSize);  // before the file exists: nothing to remove if it fails
+  namespace platform = textfile::platform;
+  const std::string directory = DirectoryOf(final_name_);
   Failure failure = Failure::kNone;
-  for (int attempt = 1; attempt <= kTemporaryNameAttempts; ++attempt) {
-    temporary_name_ = final_name_ + ".~" + std::to_string(attempt);
-    handle_ = textfile::platform::CreateExclusive(temporary_name_, failure);
-    if (handle_ != textfile::platform::kNoFile) break;
-    if (failure != Failure::kExists) break;
+  for (int number = 1; number <= kTemporaryNameAttempts && handle_ == platform::kNoFile; ++number) {
+    std::string name(kTemporaryPrefix);
+    name += std::to_string(number);
+    name += kTemporarySuffix;
+    temporary_name_ = JoinPath(directory, name);
+    handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+    if (handle_ == platform::kNoFile && failure == Failure::kExists &&
+        platform::RemoveAbandonedFile(temporary_name_))
+      handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+    if (handle_ == platform::kNoFile && failure != Failure::kExists) break;
   }
-  if (handle_ == textfile::platform::kNoFile)
-    Fail(final_name_, 0, FailureText("cannot create " + temporary_name_, failure));
-  buffer_.reserve(kFileBufferSize);
+  if (handle_ == platform::kNoFile)
+    Fail(final_name_, 0,
+         FailureText("cannot create the temporary file " + LastNameOf(temporary_name_), failure));
+  temporary_exists_ = true;
+  platform::RemoveOnInterrupt(temporary_name_);
 }
 
 OutputFile::~OutputFile() {
-  if (handle_ == textfile::platform::kNoFile) return;
+  if (temporary_exists_) Discard();
+}
+
+void OutputFile::Discard() {
+  namespace platform = textfile::platform;
+  // Out of the table first: once removed, the name may be another run's.
+  platform::KeepOnInterrupt(temporary_name_);
   Failure ignored = Failure::kNone;
-  textfile::platform::CloseFile(handle_, ignored);
-  textfile::platform::RemoveEntry(temporary_name_, ignored);
+  if (handle_ != platform::kNoFile) platform::CloseFile(handle_, ignored);
+  platform::RemoveEntry(temporary_name_, ignored);
+  if (hold_ != platform::kNoFile) platform::CloseFile(hold_, ignored);
+  handle_ = hold_ = platform::kNoFile;
+  temporary_exists_ = false;
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -142,19 +178,25 @@ void OutputFile::RewriteAt(std::uint64_t offset, std::string_view bytes) {
 }
 
 void OutputFile::Commit() {
+  namespace platform = textfile::platform;
   Flush();
   Failure failure = Failure::kNone;
-  const bool closed = textfile::platform::CloseFile(handle_, failure);
-  handle_ = textfile::platform::kNoFile;
-  Failure ignored = Failure::kNone;
+  const bool closed = platform::CloseFile(handle_, failure);
+  handle_ = platform::kNoFile;
   if (!closed) {
-    textfile::platform::RemoveEntry(temporary_name_, ignored);
+    Discard();
     Fail(final_name_, 0, FailureText("cannot write", failure));
   }
-  if (!textfile::platform::RenameEntry(temporary_name_, final_name_, failure)) {
-    textfile::platform::RemoveEntry(temporary_name_, ignored);
+  // Out of the table before the rename frees the name; the hold stays until after it,
+  // so no other run takes the file for abandoned meanwhile.
+  platform::KeepOnInterrupt(temporary_name_);
+  if (!platform::RenameEntry(temporary_name_, final_name_, failure)) {
+    Discard();
     Fail(final_name_, 0, FailureText("cannot replace", failure));
   }
+  if (hold_ != platform::kNoFile) platform::CloseFile(hold_, failure);
+  hold_ = platform::kNoFile;
+  temporary_exists_ = false;
 }
 
 namespace {

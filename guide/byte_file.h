@@ -28,14 +28,17 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   const std::string& name() const { return name_; }
+  /// The file's size as the file system gives it.
+  std::uint64_t Size() const;
 
   /// Up to `size` bytes; fewer only at the end of the file.
   std::size_t ReadSome(char* bytes, std::size_t size);
   /// Exactly `size` bytes, or Fail() with `damage` as the message.
   void ReadExactly(char* bytes, std::size_t size, const char* damage);
   /// The bytes up to and including the next `stop`, appended to `out`; false at the end of
-  /// the file with nothing left. `limit` caps what one call may append (Fail() beyond it).
-  bool ReadThrough(char stop, std::string& out, std::size_t limit, const char* too_long);
+  /// the file with nothing left. At most `limit` + 1 bytes are appended: more than
+  /// `limit` means the stretch is longer, and the rest of it is left unread.
+  bool ReadThrough(char stop, std::string& out, std::size_t limit);
   void SeekTo(std::uint64_t offset);
 
  private:
@@ -48,8 +51,11 @@ class InputFile {
   std::uint64_t buffer_start_ = 0;
 };
 
-/// A new file written under a temporary name beside its final name and renamed into
-/// place by Commit(); dropped without a trace when the object dies uncommitted.
+/// A new file written under a temporary name in its final name's directory and renamed
+/// into place by Commit(); dropped without a trace when the object dies uncommitted, or
+/// when an interrupt ends the run. The temporary names are short ones of their own
+/// (".~lwng1.tmp", ...): one held by a live run is passed over, one left by a killed
+/// run is removed and taken.
 class OutputFile {
  public:
   explicit OutputFile(std::string final_name);
@@ -67,10 +73,14 @@ class OutputFile {
 
  private:
   void Flush();
+  // Closes and removes the temporary file.
+  void Discard();
 
   std::string final_name_;
   std::string temporary_name_;
+  bool temporary_exists_ = false;
   textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;
+  textfile::platform::FileHandle hold_ = textfile::platform::kNoFile;
   std::string buffer_;
   std::uint64_t written_ = 0;
 };

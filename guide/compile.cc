@@ -69,7 +69,7 @@ class Compiler {
     if (long_open_ || !see_alsos_.empty()) Error("!file: after the long text of an item");
     const FileLink link = ParseFileLink(value);
     if (link.object.empty()) Error("!file: without an object name");
-    if (!IsPlainName(link.object)) Error("the object '" + link.object + "' is not a plain file name");
+    RequirePlainName(link.object, reader_.name(), reader_.line_number(), "the object");
     item.target = link.has_text ? ItemTarget::kObjectItem : ItemTarget::kObject;
     item.object = link.object;
     item.object_text = link.text;
@@ -84,8 +84,8 @@ class Compiler {
     std::string error;
     if (!ParseSeeAlsos(value, references, error)) Error(error);
     for (SeeAlsoReference& reference : references) {
-      if (!reference.object.empty() && !IsPlainName(reference.object))
-        Error("the object '" + reference.object + "' is not a plain file name");
+      if (!reference.object.empty())
+        RequirePlainName(reference.object, reader_.name(), reader_.line_number(), "the object");
       if (see_alsos_.size() == layout::kSeeAlsoLimit) Error("more than 20 see-also references in one entry");
       see_alsos_.push_back({std::move(reference.object), std::move(reference.name), LineNumber()});
       see_also_references_size_ += SeeAlsoReferenceSize(see_alsos_.back().name);

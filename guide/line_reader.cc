@@ -20,8 +20,9 @@ bool LineReader::NextLine(std::string& line) {
   bool any = false;
   for (;;) {
     const std::size_t start = line.size();
-    if (!file_.ReadThrough('\n', line, kLongestSourceLine + 2 - start, kTooLong)) break;
+    if (!file_.ReadThrough('\n', line, kLongestSourceLine + 2 - start)) break;
     any = true;
+    if (line.size() > kLongestSourceLine + 2) Fail(name(), line_number_ + 1, kTooLong);
     if (line.back() != '\n') break;
     line.pop_back();  // the LF
     if (rule_ == Rule::kUndecided)

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "guide/byte_file.h"
 #include "guide/compile.h"
 #include "guide/error.h"
 #include "guide/line_reader.h"
@@ -14,7 +15,11 @@ namespace guide {
 
 namespace {
 
-constexpr std::size_t kLongestShownLine = 80;
+constexpr std::string_view kRemark = "rem";
+constexpr std::string_view kEcho = "echo";
+constexpr char kQuiet = '@';         // before a command: DOS does not show it
+constexpr char kLabel = ':';         // a label line, and so the "::" comment
+constexpr char kEndOfFile = '\x1A';  // Ctrl-Z: DOS reads no further
 
 std::vector<std::string> WordsOf(std::string_view line) {
   std::vector<std::string> words;
@@ -29,32 +34,82 @@ std::vector<std::string> WordsOf(std::string_view line) {
   return words;
 }
 
-// A line of the batch file as the error shows it, long ones cut.
-std::string Shown(std::string_view line) {
-  std::string shown = Printable(line.substr(0, kLongestShownLine));
-  if (line.size() > kLongestShownLine) shown += "...";
-  return shown;
+// The command of a line: what follows its leading blanks and '@'.
+std::string_view CommandOf(std::string_view line) {
+  std::string_view command = TrimBlanks(line);
+  if (!command.empty() && command.front() == kQuiet) command = TrimBlanks(command.substr(1));
+  return command;
+}
+
+// A line that does nothing a build needs: a remark, a label, or an echo to a DOS screen.
+bool DoesNothing(std::string_view command, const std::vector<std::string>& words) {
+  if (words.empty() || command.front() == kLabel) return true;
+  const std::string first = FoldCase(words[0]);
+  // "echo." shows an empty line; "echo off" and "echo on" change what DOS shows.
+  return first == kRemark || first == kEcho || StartsIgnoringCase(first, std::string(kEcho) + ".");
+}
+
+void ShowCommand(const std::vector<std::string>& words) {
+  StandardOutput out;
+  std::string shown;
+  for (const std::string& word : words) {
+    if (!shown.empty()) shown += ' ';
+    shown += Printable(word);
+  }
+  out.Line(shown);
+  out.Flush();
+}
+
+std::string FindBatchFile(const DirectoryIndex& directory, const std::string& batch_path) {
+  const std::string name = LastNameOf(batch_path);
+  std::string entry;
+  if (FoldCase(name) == FoldCase(kDefaultBatchFile) &&
+      directory.Find(name, entry) == DirectoryIndex::Lookup::kMissing)
+    Fail(batch_path, 0,
+         "the batch file '" + Printable(name) + "' not found (run loomwright first, which writes it)");
+  return directory.Resolve(name, batch_path, 0, "the batch file");
+}
+
+void RunCommand(DirectoryIndex& directory, const std::vector<std::string>& words, const std::string& batch,
+                long number, std::string_view line) {
+  const std::string command = FoldCase(words[0]);
+  if (command == kCompileCommand && words.size() >= 2) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      RequirePlainName(words[i], batch, number, "the source file");
+      CompileSource(directory, words[i], batch, number);
+    }
+  } else if (command == kLinkCommand && words.size() == 2) {
+    RequirePlainName(words[1], batch, number, "the link file");
+    LinkGuide(directory, words[1], batch, number);
+  } else {
+    Fail(batch, number, "not an ngc or ngml line: " + Printable(line));
+  }
 }
 
 }  // namespace
 
-void RunBatchFile(const std::string& batch_path) {
+void RunBatchFile(const std::string& batch_path, const BatchOptions& options) {
   DirectoryIndex directory(DirectoryOf(batch_path));
-  const std::string batch = directory.Resolve(LastNameOf(batch_path), batch_path, 0, "the batch file");
+  const std::string batch = FindBatchFile(directory, batch_path);
   LineReader reader(batch);
   std::string line;
   while (reader.NextLine(line)) {
     const long number = reader.line_number();
-    const std::vector<std::string> words = WordsOf(line);
-    if (words.empty()) continue;
-    const std::string command = FoldCase(words[0]);
-    if (command == kCompileCommand && words.size() >= 2) {
-      for (std::size_t i = 1; i < words.size(); ++i) CompileSource(directory, words[i], batch, number);
-    } else if (command == kLinkCommand && words.size() == 2) {
-      LinkGuide(directory, words[1], batch, number);
-    } else {
-      Fail(batch, number, "not an ngc or ngml line: " + Shown(line));
+    const std::size_t end_of_file = line.find(kEndOfFile);
+    const bool last = end_of_file != std::string::npos;
+    if (last) line.resize(end_of_file);
+    const std::string_view command = CommandOf(line);
+    const std::vector<std::string> words = WordsOf(command);
+    if (!DoesNothing(command, words)) {
+      if (options.verbose) ShowCommand(words);
+      try {
+        RunCommand(directory, words, batch, number, line);
+      } catch (GuideError& error) {
+        if (error.file() != batch) error.SetOrigin(batch, number);
+        throw;
+      }
     }
+    if (last) break;
   }
 }
 

@@ -12,9 +12,15 @@ inline constexpr char kDefaultBatchFile[] = "INTERRUP.BAT";
 inline constexpr std::string_view kCompileCommand = "ngc";
 inline constexpr std::string_view kLinkCommand = "ngml";
 
+struct BatchOptions {
+  bool verbose = false;  // each ngc and ngml line on standard output as it runs
+};
+
 /// Runs every `ngc NAME...` and `ngml NAME` line of `batch_path` in order, the names
-/// taken in the batch file's directory; any other line that is not blank ends the
-/// run with an error naming it.
-void RunBatchFile(const std::string& batch_path);
+/// taken in the batch file's directory. Blank lines, REM and label lines, echo lines
+/// and an '@' before a command are what DOS batch files hold around them, and a Ctrl-Z
+/// ends the file; any other line ends the run with an error naming it. An error in a
+/// file a line names carries that line as its origin.
+void RunBatchFile(const std::string& batch_path, const BatchOptions& options = {});
 
 }  // namespace guide

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "guide/error.h"
+#include "guide/text_rules.h"
 #include "textfile/platform.h"
 #include "textfile/strings.h"
 
@@ -11,11 +12,16 @@ namespace guide {
 
 namespace {
 
-bool IsSeparator(char byte) { return byte == '/' || byte == '\\'; }
+bool IsDosSeparator(char byte) { return byte == '/' || byte == '\\'; }
 
 std::size_t LastSeparator(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash;
+  for (std::size_t at = path.size(); at > 0; --at)
+    if (textfile::platform::IsPathSeparator(path[at - 1])) return at - 1;
+  return std::string::npos;
+}
+
+std::string NotPlain(std::string_view name, const std::string& what) {
+  return what + " '" + Printable(name) + "' is not a plain file name";
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ std::string LastNameOf(const std::string& path) {
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory == ".") return name;
-  if (!directory.empty() && IsSeparator(directory.back())) return directory + name;
+  if (!directory.empty() && textfile::platform::IsPathSeparator(directory.back())) return directory + name;
   return directory + "/" + name;
 }
 
@@ -61,9 +67,18 @@ bool IsBuildProductName(const std::string& name) {
   return HasExtension(name, kGuideExtension) || HasExtension(name, kObjectExtension);
 }
 
-bool IsPlainName(std::string_view name) {
+bool IsEntryName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return std::none_of(name.begin(), name.end(), IsSeparator);
+  return std::none_of(name.begin(), name.end(), textfile::platform::IsPathSeparator);
+}
+
+bool IsPlainName(std::string_view name) {
+  return IsEntryName(name) && name.size() <= kLongestFileName &&
+         std::none_of(name.begin(), name.end(), IsDosSeparator);
+}
+
+void RequirePlainName(std::string_view name, const std::string& file, long line, const std::string& what) {
+  if (!IsPlainName(name)) Fail(file, line, NotPlain(name, what));
 }
 
 char FoldedByte(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
@@ -79,6 +94,21 @@ bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
   for (std::size_t at = 0; at < prefix.size(); ++at)
     if (FoldedByte(text[at]) != FoldedByte(prefix[at])) return false;
   return true;
+}
+
+std::string FindIgnoringCase(const std::string& path) {
+  if (textfile::platform::EntryExists(path)) return path;
+  const std::string name = LastNameOf(path);
+  std::vector<std::string> names;
+  if (!IsEntryName(name) || !textfile::platform::ListDirectory(DirectoryOf(path), names)) return path;
+  const std::string folded = FoldCase(name);
+  std::string found;
+  for (const std::string& entry : names) {
+    if (FoldCase(entry) != folded) continue;
+    if (!found.empty()) return path;
+    found = entry;
+  }
+  return found.empty() ? path : JoinPath(DirectoryOf(path), found);
 }
 
 DirectoryIndex::DirectoryIndex(std::string directory) : directory_(std::move(directory)) {
@@ -102,15 +132,18 @@ DirectoryIndex::Lookup DirectoryIndex::Find(const std::string& name, std::string
 
 std::string DirectoryIndex::Resolve(const std::string& name, const std::string& file, long line,
                                     const std::string& what) const {
-  if (!IsPlainName(name)) Fail(file, line, what + " '" + name + "' is not a plain file name");
+  if (!IsEntryName(name)) Fail(file, line, NotPlain(name, what));
   std::string entry;
   switch (Find(name, entry)) {
     case Lookup::kFound: return JoinPath(directory_, entry);
     case Lookup::kAmbiguous:
-      Fail(file, line, what + " '" + name + "' matches several files that differ only in letter case");
+      Fail(file, line,
+           what + " '" + Printable(name) + "' matches several files that differ only in letter case");
     case Lookup::kMissing: break;
   }
-  Fail(file, line, what + " '" + name + "' not found" + (directory_ == "." ? "" : " in " + directory_));
+  Fail(file, line,
+       what + " '" + Printable(name) + "' not found" +
+           (directory_ == "." ? "" : " in " + Printable(directory_)));
 }
 
 std::string DirectoryIndex::OutputPath(const std::string& name) const {

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "guide/error.h"
+#include "guide/guide_writer.h"
 #include "guide/layout.h"
+#include "guide/line_reader.h"
 #include "guide/little_endian.h"
+#include "guide/names.h"
 
 namespace guide {
 
@@ -15,11 +18,23 @@ constexpr char kMagic[8] = {'L', 'W', 'N', 'G', 'O', 'B', 'J', 0x1A};
 constexpr char kEndMark[4] = {'E', 'N', 'D', 0x1A};
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kIndexOffsetAt = 16;
-// No string the compiler stores comes near this: lines are capped at 1 MiB before TABs
-// are expanded.
-constexpr std::uint32_t kLongestString = 1u << 24;
 constexpr std::uint8_t kKindSingleLong = 0;
 constexpr std::uint8_t kKindList = 1;
+
+// The longest string of each kind the compiler stores, so that a damaged object makes
+// the reader allocate no more than a sound one could.
+constexpr std::uint32_t kLongestPath = 1u << 15;  // the source's path: Windows takes no longer
+// An item's text with its blank runs spelled out: every two bytes of a list may stand
+// for a run of 254 blanks.
+constexpr std::uint32_t kLongestItemText = layout::kLongestVariablePart / 2 * layout::kLongestCodedRun;
+constexpr std::uint32_t kLongestLinkText = kLongestSourceLine;  // of !file:NAME:TEXT, from one line
+constexpr std::uint32_t kLongestSeeAlsoName = layout::kLongestVariablePart;
+
+// The fewest index bytes an item, a long entry and a see-also take: each count is held
+// against what is left of the index before anything is made for it.
+constexpr std::uint64_t kSmallestItem = 4 + 1 + 4 + 4 + 4 + 4;
+constexpr std::uint64_t kSmallestLong = 8 + 4 + 4 + 4 + 4 + 4;
+constexpr std::uint64_t kSmallestSeeAlso = 4 + 4 + 4;
 
 void PutString(std::string& out, const std::string& text) {
   AppendLittleEndian(out, text.size(), 4);
@@ -72,12 +87,24 @@ class IndexInput {
     return ReadLittleEndian(raw, bytes);
   }
   std::uint32_t Word32() { return static_cast<std::uint32_t>(Number(4)); }
-  std::string String() {
+  // No stored string holds a NUL (no source line can), so a hole in a sparse file is no
+  // string either.
+  std::string String(std::uint32_t longest) {
     const std::uint32_t size = Word32();
-    if (size > kLongestString || size > left_) Damaged();
+    if (size > longest || size > left_) Damaged();
     std::string text(size, '\0');
     Take(text.data(), size);
+    if (text.find('\0') != std::string::npos) Damaged();
     return text;
+  }
+  // An object's name: empty, or a plain file name.
+  std::string ObjectName() {
+    std::string name = String(kLongestFileName);
+    if (!name.empty() && !IsPlainName(name)) Damaged();
+    return name;
+  }
+  void RequireRoom(std::uint64_t count, std::uint64_t each) const {
+    if (count > left_ / each) Damaged();
   }
   void Take(char* bytes, std::size_t size) {
     if (size > left_) Damaged();
@@ -119,7 +146,9 @@ ObjectReader::ObjectReader(std::string path) : file_(std::move(path)) {
     Fail(file_.name(), 0, "an object file of another version (compile its source again)");
   index_offset_ = ReadLittleEndian(header + kIndexOffsetAt, 8);
   index_size_ = ReadLittleEndian(header + kIndexOffsetAt + 8, 8);
-  if (index_offset_ < kHeaderSize) Damaged();
+  // The index ends the file.
+  const std::uint64_t size = file_.Size();
+  if (index_offset_ < kHeaderSize || index_offset_ > size || index_size_ != size - index_offset_) Damaged();
 }
 
 void ObjectReader::Damaged() const { FailBadIndex(file_.name()); }
@@ -128,27 +157,34 @@ ObjectIndex ObjectReader::ReadIndex() {
   file_.SeekTo(index_offset_);
   IndexInput in(file_, index_size_);
   ObjectIndex index;
-  index.source = in.String();
+  index.source = in.String(kLongestPath);
   const std::uint64_t kind = in.Number(1);
   if (kind != kKindList && kind != kKindSingleLong) Damaged();
   index.is_list = kind == kKindList;
   const std::uint32_t item_count = in.Word32();
-  // Every item costs 6 bytes of a list record, and at least 17 bytes of index.
-  if (item_count > layout::kLongestVariablePart / layout::kItemSize || item_count > in.left()) Damaged();
+  if (item_count > layout::kLongestVariablePart / layout::kItemSize) Damaged();
   if (!index.is_list && item_count != 0) Damaged();
+  in.RequireRoom(item_count, kSmallestItem);
   index.items.resize(item_count);
+  std::size_t list_size = 0;
   for (ObjectItem& item : index.items) {
-    item.text = in.String();
+    item.text = in.String(kLongestItemText);
+    list_size += ListItemSize(item.text);
+    if (list_size > layout::kLongestVariablePart) Damaged();
     const std::uint64_t target = in.Number(1);
     if (target > static_cast<std::uint8_t>(ItemTarget::kObjectItem)) Damaged();
     item.target = static_cast<ItemTarget>(target);
     item.long_index = in.Word32();
-    item.object = in.String();
-    item.object_text = in.String();
+    item.object = in.ObjectName();
+    item.object_text = in.String(kLongestLinkText);
     item.line = in.Word32();
+    const bool links = item.target == ItemTarget::kObject || item.target == ItemTarget::kObjectItem;
+    if (item.object.empty() == links || (item.target != ItemTarget::kObjectItem && !item.object_text.empty()))
+      Damaged();
   }
   const std::uint32_t long_count = in.Word32();
   if (long_count > (index.is_list ? item_count : 1u) || (!index.is_list && long_count != 1)) Damaged();
+  in.RequireRoom(long_count, kSmallestLong);
   index.longs.resize(long_count);
   std::uint64_t body_end = kHeaderSize;
   for (ObjectLong& entry : index.longs) {
@@ -163,12 +199,15 @@ ObjectIndex ObjectReader::ReadIndex() {
       Damaged();
     if (index.is_list ? entry.item >= item_count : entry.item != 0) Damaged();
     body_end += entry.text_size;
+    in.RequireRoom(see_also_count, kSmallestSeeAlso);
     entry.see_alsos.resize(see_also_count);
     for (ObjectSeeAlso& see_also : entry.see_alsos) {
-      see_also.object = in.String();
-      see_also.name = in.String();
+      see_also.object = in.ObjectName();
+      see_also.name = in.String(kLongestSeeAlsoName);
       see_also.line = in.Word32();
+      if (see_also.name.empty()) Damaged();
     }
+    if (entry.text_size + SeeAlsoBlockSize(entry.see_alsos) > layout::kLongestVariablePart) Damaged();
   }
   if (body_end != index_offset_) Damaged();
   // Items and their long entries must agree both ways, in order.
@@ -184,8 +223,6 @@ ObjectIndex ObjectReader::ReadIndex() {
   char end[sizeof kEndMark];
   in.Take(end, sizeof end);
   if (std::memcmp(end, kEndMark, sizeof end) != 0 || in.left() != 0) Damaged();
-  char beyond = 0;
-  if (file_.ReadSome(&beyond, 1) != 0) Damaged();
   return index;
 }
 

@@ -87,6 +87,8 @@ bool ItemReference::FindsStored(std::string_view stored_text) const {
   return comparison.Matched();
 }
 
+std::string MatchForm(std::string_view text) { return ItemReference(text).form(); }
+
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference) {
   const ItemReference wanted(reference);
   for (std::size_t item = 0; item < item_texts.size(); ++item)

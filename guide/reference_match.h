@@ -18,6 +18,9 @@ inline constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 class ItemReference {
  public:
   explicit ItemReference(std::string_view reference);
+  /// The reference as the rule compares it; an item text's own form (MatchForm) begins
+  /// with it when the item is found.
+  const std::string& form() const { return wanted_; }
 
   /// `item_text` as objects hold it: blank runs spelled out, a 0xFF a byte like any other.
   bool Finds(std::string_view item_text) const;
@@ -28,6 +31,10 @@ class ItemReference {
  private:
   std::string wanted_;  // the reference as the rule shows it, letter case folded
 };
+
+/// `text` (blank runs spelled out) as the rule compares it: attribute codes left out,
+/// leading blanks skipped, letter case folded.
+std::string MatchForm(std::string_view text);
 
 /// The first of `item_texts` (blank runs spelled out) that `reference` finds, or kNoMatch.
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference);

@@ -18,6 +18,13 @@ constexpr std::string_view kName = "!name";
 constexpr std::string_view kCredits = "!credits";
 constexpr std::string_view kMenu = "!menu";
 constexpr char kCommentMark = '\'';
+// A title or prompt may not hold a CR: no link file line could give back every one
+// (a CR before an LF ends the line), so what the linker writes could not be decompiled.
+constexpr char kCarriageReturn = '\r';
+
+void RequireNoCarriageReturn(std::string_view text, const std::string& path, long line, const char* what) {
+  if (text.find(kCarriageReturn) != std::string_view::npos) Fail(path, line, std::string("a CR in ") + what);
+}
 
 // True when `line` is the directive `keyword` (letter case ignored) followed by ':', a
 // blank or the end of the line; `value` is then what follows that.
@@ -118,6 +125,8 @@ void AddMenuItem(const std::string& path, long line_number, std::string_view lin
   MenuItem added;
   added.prompt = std::string(TrimBlanks(item.substr(0, last_blank)));
   added.object = std::string(item.substr(last_blank + 1));
+  RequireNoCarriageReturn(added.prompt, path, line_number, "the menu item's text");
+  RequirePlainName(added.object, path, line_number, "the object");
   added.line = line_number;
   menu.items.push_back(std::move(added));
 }
@@ -139,6 +148,7 @@ LinkFile ReadLinkFile(const std::string& path) {
       if (section != LinkSection::kBeforeName) Fail(path, number, "a second !name:");
       const std::string title(TrimBlanks(ExpandTabs(value)));
       if (title.size() > layout::kTitleSize) Fail(path, number, "the title is longer than 40 bytes");
+      RequireNoCarriageReturn(title, path, number, "the title");
       link.title = title;
       section = LinkSection::kAfterName;
       continue;
@@ -159,6 +169,7 @@ LinkFile ReadLinkFile(const std::string& path) {
         Fail(path, link.menus.back().line, "a menu without items");
       Menu menu;
       menu.title = std::string(TrimBlanks(ExpandTabs(value)));
+      RequireNoCarriageReturn(menu.title, path, number, "the menu title");
       menu.line = number;
       link.menus.push_back(std::move(menu));
       section = LinkSection::kInMenu;

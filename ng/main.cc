@@ -75,20 +75,26 @@ int RunLink(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kVerboseFlag = "-v";
+
 int RunMake(const Invocation& call) {
-  guide::RunBatchFile(call.operands.empty() ? std::string(guide::kDefaultBatchFile) : call.operands[0]);
+  guide::BatchOptions options;
+  options.verbose = call.Has(kVerboseFlag);
+  guide::RunBatchFile(call.operands.empty() ? std::string(guide::kDefaultBatchFile) : call.operands[0],
+                      options);
   return 0;
 }
 
+// A guide is found ignoring letter case, as the files of every other verb are.
 int RunDecompile(const Invocation& call) {
-  guide::DecompileGuide(call.operands[0], call.operands[1]);
+  guide::DecompileGuide(guide::FindIgnoringCase(call.operands[0]), call.operands[1]);
   return 0;
 }
 
 constexpr std::string_view kUtf8Flag = "--utf8";
 
 int RunDump(const Invocation& call) {
-  guide::DumpGuide(call.operands[0],
+  guide::DumpGuide(guide::FindIgnoringCase(call.operands[0]),
                    call.Has(kUtf8Flag) ? guide::DumpCharacters::kUtf8 : guide::DumpCharacters::kEscapes);
   return 0;
 }
@@ -97,6 +103,8 @@ int RunHtml(const Invocation& call) {
   html::WriteWebEdition(call.operands[0], call.operands[1]);
   return 0;
 }
+
+constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it"}};
 
 int RunHelp(const Invocation& call);
 
@@ -131,17 +139,12 @@ constexpr Verb kVerbs[] = {
      "link needs one LINKFILE",
      {},
      RunLink},
-    {"make",
-     "[BATCHFILE]",
-     "run the ngc and ngml lines of BATCHFILE (INTERRUP.BAT)",
+    {"make", "[BATCHFILE]", "run the ngc and ngml lines of BATCHFILE (INTERRUP.BAT)",
      "Runs the ngc and ngml lines of BATCHFILE in order, without a shell, and stops at\n"
-     "the first error. In a directory that loomwright has converted,\n"
-     "'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
-     0,
-     1,
-     "make takes at most one BATCHFILE",
-     {},
-     RunMake},
+     "the first error. Blank, REM, label and echo lines are passed over, and an '@'\n"
+     "before a command; any other command is an error. In a directory that loomwright\n"
+     "has converted, 'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
+     0, 1, "make takes at most one BATCHFILE", kMakeFlags, RunMake},
     {"decompile",
      "GUIDE DIR",
      "write sources that build GUIDE again into DIR",

@@ -141,6 +141,27 @@ TEST(EntryBody, SplitsIntoPartsAtTheLimit) {
   }
 }
 
+// Lines that wait whole in the data file's 512-byte buffer are copied in one step. Of
+// ten-byte lines after one of 8 bytes, the 1,228th brings the part to exactly the limit:
+// it must start part 2 there too, and not be copied into part 1. It stands whole inside
+// a buffer, after the line that spans the buffer's start, so the copying meets it.
+TEST(EntryBody, ALineCopiedInOneStepThatReachesTheLimitStartsAPart) {
+  for (const std::size_t first : {std::size_t{8}, std::size_t{7}}) {
+    SCOPED_TRACE(first);
+    std::vector<std::string> body = {std::string(first, 'f')};
+    std::string expected = body[0] + "\r\n";
+    for (int i = 1; i <= 1228; ++i) {
+      body.push_back(std::string(10, 't'));
+      if (first == 8 && i == 1228) expected += "!short INT 21 - EXAMPLE (Part 2)\r\n";
+      expected += body.back() + "\r\n";
+    }
+    body.push_back("end");
+    if (first == 7) expected += "!short INT 21 - EXAMPLE (Part 2)\r\n";  // one byte short: the next line
+    expected += "end\r\n";
+    EXPECT_EQ("", test_support::FirstDifference(expected, FormatBody("INT 21 - EXAMPLE", body).bytes));
+  }
+}
+
 TEST(EntryBody, EightyByteLabelLinesSplitSoonerByTheirMarks) {
   // Each is written 84 bytes long: 146 fit into a part, not 153.
   const std::string line = "SeeAlso:" + std::string(72, 's');

@@ -1,13 +1,21 @@
 // Tests of loomwright-ng as a program: its command line, its exit statuses, make on a
 // batch file, and the whole path from a list directory to INTER.NG.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loomwright_version.h"
@@ -22,42 +30,72 @@ using test_support::TempDir;
 using test_support::WriteFile;
 
 struct Result {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended it
+  int signal = 0;   // that signal
   std::string out, err;
 };
 
-// Runs `program` with `arguments` in `dir`, standard input from /dev/null.
-Result RunIn(const fs::path& dir, const char* program, const std::vector<std::string>& arguments) {
+// How a child starts, besides its directory and arguments.
+struct ChildSetup {
+  std::function<void()> before_exec;  // in the child, after the redirections
+  int standard_output = -1;           // a descriptor for standard output instead of a capture file
+};
+
+// Starts `program` with `arguments` in `dir`, standard input from /dev/null.
+pid_t Start(const fs::path& dir, const char* program, const std::vector<std::string>& arguments,
+            const ChildSetup& setup = {}) {
   const fs::path out = dir / ".out", err = dir / ".err";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = setup.standard_output >= 0 ? setup.standard_output
+                                                  : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out_fd < 0 || err_fd < 0) _exit(127);
     dup2(in, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    if (setup.before_exec) setup.before_exec();
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(program, argv.data());
     _exit(127);
   }
+  return child;
+}
+
+Result Finish(const fs::path& dir, pid_t child) {
+  const fs::path out = dir / ".out", err = dir / ".err";
   int status = 0;
   waitpid(child, &status, 0);
   Result result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(out);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (fs::exists(out)) result.out = ReadFile(out);
   result.err = ReadFile(err);
   fs::remove(out);
   fs::remove(err);
   return result;
 }
 
-Result Ng(const fs::path& dir, const std::vector<std::string>& arguments) {
-  return RunIn(dir, LOOMWRIGHT_NG_BINARY, arguments);
+Result RunIn(const fs::path& dir, const char* program, const std::vector<std::string>& arguments,
+             const ChildSetup& setup = {}) {
+  return Finish(dir, Start(dir, program, arguments, setup));
+}
+
+Result Ng(const fs::path& dir, const std::vector<std::string>& arguments, const ChildSetup& setup = {}) {
+  return RunIn(dir, LOOMWRIGHT_NG_BINARY, arguments, setup);
+}
+
+// The names in `dir` that look like the toolchain's temporary files.
+std::vector<std::string> TemporariesIn(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".~") != std::string::npos)
+      found.push_back(entry.path().filename());
+  return found;
 }
 
 TEST(GuideCommand, UsageErrorsEndWithStatusTwo) {
@@ -110,7 +148,9 @@ TEST(GuideCommand, ASourceErrorIsOneLineAndStatusOne) {
   EXPECT_EQ(result.err, "bad:1: !file: without a !short before it\n");
   const Result missing = Ng(dir.path(), {"make"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "INTERRUP.BAT: the batch file 'INTERRUP.BAT' not found\n");
+  EXPECT_EQ(missing.err,
+            "INTERRUP.BAT: the batch file 'INTERRUP.BAT' not found (run loomwright first, which "
+            "writes it)\n");
 }
 
 // Operands in one directory share its listing: it must still know the objects written
@@ -145,7 +185,11 @@ TEST(GuideCommand, MakeRunsTheCompileAndLinkLinesInOrder) {
     const char* error;
   };
   const Case cases[] = {
-      {"ngc a\r\n@echo off\r\nngml guide\r\n", "x.bat:2: not an ngc or ngml line: @echo off\n"},
+      {"ngc a\r\ncopy a b\r\nngml guide\r\n", "x.bat:2: not an ngc or ngml line: copy a b\n"},
+      {"@echo off\r\n@goto end\r\n", "x.bat:2: not an ngc or ngml line: @goto end\n"},
+      {"ngc a\x1A\r\nngml guide\r\nngc\r\n", ""},  // a Ctrl-Z ends the file
+      {"ngc a\\b\r\n", "x.bat:1: the source file 'a\\b' is not a plain file name\n"},  // DOS text
+      {"ngc a\r\nngc c\nd\r\n", "x.bat:2: the source file 'c?d' not found\n"},         // one report line
       {"ngc\r\n", "x.bat:1: not an ngc or ngml line: ngc\n"},
       {"ngml guide other\r\n", "x.bat:1: not an ngc or ngml line: ngml guide other\n"},
       {"ngc sub/a\r\n", "x.bat:1: the source file 'sub/a' is not a plain file name\n"},
@@ -154,7 +198,275 @@ TEST(GuideCommand, MakeRunsTheCompileAndLinkLinesInOrder) {
   for (const Case& c : cases) {
     WriteFile(dir.path() / "x.bat", c.batch);
     const Result failed = Ng(dir.path(), {"make", "x.bat"});
+    EXPECT_EQ(failed.status, *c.error == '\0' ? 0 : 1) << c.batch;
+    EXPECT_EQ(failed.err, c.error);
+  }
+}
+
+// What real DOS batch files hold around the commands is passed over; -v shows each
+// command as it runs.
+TEST(GuideCommand, MakeTakesTheLinesOfRealBatchFiles) {
+  TempDir dir;
+  WriteFile(dir.path() / "A", "!short: one\r\ntext\r\n");
+  WriteFile(dir.path() / "b.ngs", "more\r\n");
+  WriteFile(dir.path() / "guide", "!name: G\r\n!menu M\r\n  One a.ngo\r\n  Two B.NGO\r\n");
+  WriteFile(dir.path() / "build.bat",
+            "@echo off\r\n"
+            "REM Builds the guide\r\n"
+            ":: with a comment\r\n"
+            ":start\r\n"
+            "echo Compiling...\r\n"
+            "echo.\r\n"
+            "\r\n"
+            "@ngc a\r\n"
+            "  @ NGC\tb.ngs\r\n"
+            "rem\r\n"
+            "ngml guide\r\n"
+            "\x1A");
+  const Result quiet = Ng(dir.path(), {"make", "build.bat"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  EXPECT_TRUE(fs::exists(dir.path() / "guide.ng"));
+  const Result verbose = Ng(dir.path(), {"make", "-v", "build.bat"});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.out, "ngc a\nNGC b.ngs\nngml guide\n");
+  EXPECT_EQ(verbose.err, "");
+}
+
+// An error in a file that a batch line names says which line named it.
+TEST(GuideCommand, MakeNamesTheBatchLineBehindAnError) {
+  TempDir dir;
+  WriteFile(dir.path() / "good", "text\r\n");
+  WriteFile(dir.path() / "bad", "!file:x.ngo\r\n");
+  WriteFile(dir.path() / "guide", "!name: G\r\n!menu M\r\n  One good.ngo\r\n  Two other.ngo\r\n");
+  struct Case {
+    const char* batch;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ngc good\r\nngc bad\r\n", "bad:1: !file: without a !short before it (from x.bat:2)\n"},
+      {"ngc good\r\nngml guide\r\n", "guide:4: the object 'other.ngo' not found (from x.bat:2)\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir.path() / "x.bat", c.batch);
+    const Result failed = Ng(dir.path(), {"make", "x.bat"});
     EXPECT_EQ(failed.status, 1) << c.batch;
+    EXPECT_EQ(failed.err, c.error);
+  }
+}
+
+// A guide big enough that its dump passes a pipe's buffer many times over.
+fs::path BigGuide(const fs::path& dir) {
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += "!short: item " + std::to_string(i) + "\r\nits text\r\n";
+  WriteFile(dir / "list", list);
+  WriteFile(dir / "guide", "!name: G\r\n!menu M\r\n  One list.ngo\r\n");
+  EXPECT_EQ(Ng(dir, {"compile", "list"}).status, 0);
+  EXPECT_EQ(Ng(dir, {"link", "guide"}).status, 0);
+  return dir / "guide.ng";
+}
+
+TEST(GuideCommand, DumpReportsAFullDiskAndStopsQuietlyOnAClosedPipe) {
+  TempDir dir;
+  BigGuide(dir.path());
+  const Result whole = Ng(dir.path(), {"dump", "guide.ng"});
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_GT(whole.out.size(), 4u * 65536);
+
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Result on_full = Ng(dir.path(), {"dump", "guide.ng"}, {nullptr, full});
+  close(full);
+  EXPECT_EQ(on_full.status, 1);
+  EXPECT_EQ(on_full.err, "loomwright-ng: write error: No space left on device\n");
+
+  // As `dump | head -1`: the reader takes one line and goes.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = Start(dir.path(), LOOMWRIGHT_NG_BINARY, {"dump", "guide.ng"},
+                            {[&] {
+                               close(pipe_ends[0]);
+                               close(pipe_ends[1]);
+                             },
+                             pipe_ends[1]});
+  close(pipe_ends[1]);
+  std::string first_line;
+  char byte = 0;
+  while (read(pipe_ends[0], &byte, 1) == 1 && byte != '\n') first_line += byte;
+  close(pipe_ends[0]);
+  const Result closed = Finish(dir.path(), child);
+  EXPECT_EQ(closed.signal, SIGPIPE);
+  EXPECT_EQ(closed.err, "");
+  EXPECT_EQ(first_line + "\n", whole.out.substr(0, first_line.size() + 1));
+}
+
+// Ctrl-C, a termination or a hang-up during a build takes the temporary file with it.
+TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
+  TempDir dir;
+  {
+    std::string item = "!short:i\r\n";
+    for (int line = 0; line < 600; ++line) item += std::string(98, 'x') + "\r\n";
+    std::ofstream source(dir.path() / "big", std::ios::binary);
+    for (int i = 0; i < 600; ++i) source << item;  // 36 MB
+  }
+  const pid_t child = Start(dir.path(), LOOMWRIGHT_NG_BINARY, {"compile", "big"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (TemporariesIn(dir.path()).empty() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(child, SIGTERM);
+  const Result result = Finish(dir.path(), child);
+  EXPECT_EQ(result.signal, SIGTERM) << result.err;
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "big.ngo"));
+}
+
+// The file size limit of `ulimit -f`, and a device that is really full.
+TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 2000; ++i)
+    source += (i % 20 == 0 ? "!short:item\r\n" : "") + std::string(98, 'x') + "\r\n";
+  WriteFile(dir.path() / "f", source);
+  const Result limited = Ng(dir.path(), {"compile", "f"}, {[] {
+                              const rlimit limit{65536, 65536};
+                              if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+                            }});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "f.ngo: cannot write: File too large\n");
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "f.ngo"));
+
+  // A tmpfs of 64 KiB in a mount namespace of the child's own holds the source, not its object.
+  constexpr int kCannotMount = 125;
+  fs::create_directory(dir.path() / "full");
+  const Result full =
+      Ng(dir.path(), {"compile", "full/f"}, {[&source] {
+           if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               mount("tmpfs", "full", "tmpfs", 0, "size=64k") != 0)
+             _exit(kCannotMount);
+           const int fd = open("full/f", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+           const std::size_t part = 40000;
+           if (fd < 0 || write(fd, source.data(), part) != static_cast<ssize_t>(part)) _exit(kCannotMount);
+           close(fd);
+         }});
+  if (full.status == kCannotMount)
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root or a user namespace)";
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "full/f.ngo: cannot write: No space left on device\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOMWRIGHT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOMWRIGHT_SANITIZED 1
+#endif
+#endif
+
+#ifndef LOOMWRIGHT_SANITIZED
+// The smallest address space, in steps of 1 MiB, in which the program starts and ends.
+rlim_t SmallestAddressSpace(const fs::path& dir) {
+  rlim_t low = 1, high = 4096;  // MiB: `low` fails, `high` works
+  while (high - low > 1) {
+    const rlim_t middle = (low + high) / 2;
+    const Result result = Ng(dir, {"--version"}, {[middle] {
+                               const rlimit limit{middle << 20, middle << 20};
+                               setrlimit(RLIMIT_AS, &limit);
+                             }});
+    (result.status == 0 ? high : low) = middle;
+  }
+  return high << 20;
+}
+
+ChildSetup AddressSpace(rlim_t bytes) {
+  return {[bytes] {
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+  }};
+}
+#endif
+
+// Running out of memory is one line and status 1, and takes the temporary with it; a
+// crafted object cannot make the linker allocate what no sound object needs.
+TEST(GuideCommand, MemoryRunsOutWithOneLineAndStaysBounded) {
+#ifdef LOOMWRIGHT_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+  TempDir dir;
+  const rlim_t baseline = SmallestAddressSpace(dir.path());
+  // One line of 1 MiB of TABs holds 8 MiB once they are expanded.
+  WriteFile(dir.path() / "tabs", std::string(1 << 20, '\t') + "\n");
+  const Result tabs = Ng(dir.path(), {"compile", "tabs"}, AddressSpace(baseline + (4 << 20)));
+  EXPECT_EQ(tabs.status, 1);
+  EXPECT_EQ(tabs.err, "loomwright-ng: out of memory\n");
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "tabs.ngo"));
+
+  // A sparse object of 296 MB that claims 37 item texts of 8 MB each, all holes.
+  {
+    constexpr std::uint64_t kItems = 37, kText = 8'000'000, kItemSize = 4 + kText + 1 + 4 + 4 + 4 + 4;
+    constexpr std::uint64_t kFirstItem = 32 + 4 + 1 + 1 + 4;
+    const std::uint64_t size = kFirstItem + kItems * kItemSize + 4 + 4;
+    std::string header = std::string("LWNGOBJ\x1A\x01", 9) + std::string(7, '\0');
+    auto number = [](std::uint64_t value, int bytes) {
+      std::string out;
+      for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+      return out;
+    };
+    header += number(32, 8) + number(size - 32, 8) + number(1, 4) + "a" + number(1, 1) + number(kItems, 4);
+    const int fd = open((dir.path() / "a.ngo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+    for (std::uint64_t item = 0; item < kItems; ++item)
+      ASSERT_EQ(pwrite(fd, number(kText, 4).data(), 4, static_cast<off_t>(kFirstItem + item * kItemSize)), 4);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+  }
+  WriteFile(dir.path() / "link", "!name: x\n!menu: m\n  Item  a.ngo\n");
+  const Result sparse = Ng(dir.path(), {"link", "link"}, AddressSpace(baseline + (64 << 20)));
+  EXPECT_EQ(sparse.status, 1);
+  EXPECT_EQ(sparse.err, "a.ngo: the object file is damaged (a bad index)\n");
+#endif
+}
+
+// On POSIX a backslash is a byte of a name given on the command line; in batch and link
+// files, DOS text, it parts a path.
+TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
+  TempDir dir;
+  WriteFile(dir.path() / "a\\b", "text\r\n");
+  const Result result = Ng(dir.path(), {"compile", "a\\b"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "a\\b.ngo"));
+}
+
+TEST(GuideCommand, EveryVerbFindsItsFilesIgnoringCaseAndNamesWhatIsWrong) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "Guide", "!name: G\r\n!menu M\r\n  One a.ngo\r\n");
+  ASSERT_EQ(Ng(dir.path(), {"compile", "A"}).status, 0);
+  ASSERT_EQ(Ng(dir.path(), {"link", "GUIDE"}).status, 0);
+  const Result dump = Ng(dir.path(), {"dump", "GUIDE.NG"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("title \"G\""), std::string::npos);
+  const Result decompile = Ng(dir.path(), {"decompile", "guide.NG", "back"});
+  EXPECT_EQ(decompile.status, 0) << decompile.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "back"));
+
+  fs::create_directory(dir.path() / "sub");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::string long_name(100'000, 'n');
+  const Case cases[] = {
+      {{"compile", "sub"}, "sub: cannot open: Is a directory\n"},
+      {{"compile", "\x1b[31mred"}, "?[31mred: the source file '?[31mred' not found\n"},
+      {{"compile", long_name},
+       long_name.substr(0, 200) + "...: the source file '" + long_name.substr(0, 200) + "...' not found\n"},
+  };
+  for (const Case& c : cases) {
+    const Result failed = Ng(dir.path(), c.arguments);
+    EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, c.error);
   }
 }

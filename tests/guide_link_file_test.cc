@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "guide/error.h"
 #include "guide/source.h"
@@ -56,6 +57,14 @@ TEST(GuideLinkFile, TheFormsOfRealLinkFiles) {
   EXPECT_EQ(link.menus[1].items[1].line, 15);
 }
 
+TEST(GuideLinkFile, TitleAndCreditLinesMayFillTheirFields) {
+  TempDir dir;
+  const guide::LinkFile link = Read(dir, "!name: " + std::string(40, 't') + "\n!credits\n" +
+                                             std::string(65, 'c') + "\n!menu m\n  I  a.ngo\n");
+  EXPECT_EQ(link.title, std::string(40, 't'));
+  EXPECT_EQ(link.credits, std::vector<std::string>{std::string(65, 'c')});
+}
+
 TEST(GuideLinkFile, FaultsNameTheirLine) {
   const std::string item = "  Item  a.ngo\n";
   std::string many_menus = "!name: x\n";
@@ -84,6 +93,11 @@ TEST(GuideLinkFile, FaultsNameTheirLine) {
       {"!name: x\n!menu: m\n!title: t\n", 3, "unknown directive"},
       {many_menus, 22, "more than 10 menus"},
       {many_items, 11, "more than 8 items"},
+      // No link file line gives back every CR (one before an LF ends the line).
+      {"!name: a\rb\n!menu: m\n" + item, 1, "a CR in the title"},
+      {"!name: x\n!menu: m\rn\n" + item, 2, "a CR in the menu title"},
+      {"!name: x\n!menu: m\n  It\rem  a.ngo\n", 3, "a CR in the menu item's text"},
+      {"!name: x\n!menu: m\n  Item  sub\\a.ngo\n", 3, "the object 'sub\\a.ngo' is not a plain file name"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -9,6 +9,7 @@
 
 #include "guide/error.h"
 #include "guide/line_reader.h"
+#include "guide/names.h"
 #include "guide/source.h"
 #include "guide/text_rules.h"
 #include "support/test_support.h"
@@ -163,14 +164,57 @@ TEST(GuideText, TheFirstLineEndDecidesTheFile) {
   EXPECT_EQ(LinesOf("\n\n"), (Lines{"", ""}));
 }
 
-TEST(GuideText, ANulByteIsAnErrorNamingTheLine) {
-  try {
-    LinesOf(std::string("ok\nbad\0line\n", 12));
-    FAIL() << "no error";
-  } catch (const guide::GuideError& error) {
-    EXPECT_EQ(error.line(), 2);
-    EXPECT_NE(error.message().find("^c00"), std::string::npos);
+TEST(GuideText, LinesThatCannotBeStoredAreErrorsNamingTheLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long line;
+    const char* message;
+  };
+  const std::string longest(guide::kLongestSourceLine, 'x');
+  const Case cases[] = {
+      {"a NUL byte", std::string("ok\nbad\0line\n", 12), 2, "^c00"},
+      {"a line past the limit", "ok\n" + longest + "x\nok\n", 2, "a line longer than 1,048,576 bytes"},
+      {"at the end of the file", "ok\r\nok\r\n" + longest + "xx", 3, "a line longer than 1,048,576 bytes"},
+      {"a lone LF keeps the line going", "ok\r\n" + longest + "\n\r\n", 2,
+       "a line longer than 1,048,576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LinesOf(c.bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const guide::GuideError& error) {
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
+    }
   }
+  EXPECT_EQ(LinesOf("a\n" + longest + "\n").back().size(), guide::kLongestSourceLine);
+}
+
+// Every name or text a message echoes: control bytes as '?', at most 200 bytes.
+TEST(GuideText, PrintableShowsControlBytesAndCutsLongTexts) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain name.ngo", "plain name.ngo"},
+      {"\x1b[31mred\x1b[0m", "?[31mred?[0m"},
+      {"one\r\ntwo\x7f", "one??two?"},
+      {"caf\x82 \xff", "caf\x82 \xff"},  // code page bytes are no control bytes
+      {std::string(200, 'n'), std::string(200, 'n')},
+      {std::string(201, 'n'), std::string(200, 'n') + "..."},
+      {std::string(1 << 20, '\n'), std::string(200, '?') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(guide::Printable(c.text), c.shown) << c.text.substr(0, 20);
+}
+
+// The one fold of names and texts: A to Z only, both ends included.
+TEST(GuideText, LetterCaseFoldsAToZ) {
+  EXPECT_EQ(guide::FoldCase("@AZ[`az{\x8e\x84"), "@az[`az{\x8e\x84");
+  EXPECT_TRUE(guide::StartsIgnoringCase("ZIP file", "zip"));
+  EXPECT_FALSE(guide::StartsIgnoringCase("[ZIP", "{zip"));
 }
 
 TEST(GuideText, DataLineDirectives) {

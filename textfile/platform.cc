@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace textfile::platform {
 
@@ -298,6 +301,140 @@ int StatusAfterBrokenPipe() {
   signal(SIGPIPE, SIG_DFL);
   raise(SIGPIPE);
   return kKilledBySignal + SIGPIPE;  // only if the signal is blocked
+}
+
+// The guide toolchain: paths, and temporary files.
+
+bool IsPathSeparator(char byte) { return byte == '/'; }
+
+bool SizeOf(FileHandle file, std::uint64_t& size, Failure& failure) {
+  struct stat status {};
+  if (!SucceededOrFailure(fstat(DescriptorOf(file), &status) == 0, failure)) return false;
+  size = static_cast<std::uint64_t>(status.st_size);
+  return true;
+}
+
+namespace {
+
+// flock() locks belong to an open file, so a second open of a held file, even by the
+// process that holds it, cannot take the lock.
+bool TakeHold(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+bool NameStillLeadsTo(const std::string& name, int fd) {
+  struct stat named {
+  }, opened{};
+  return lstat(name.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
+FileHandle CreateHeldFile(const std::string& name, FileHandle& hold, Failure& failure) {
+  hold = kNoFile;
+  const FileHandle file = CreateExclusive(name, failure);
+  if (file == kNoFile) return kNoFile;
+  const int lock = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // Unheld where it cannot be opened again or locked: no other run can take the hold
+  // then either, so none removes it.
+  if (lock < 0) return file;
+  // Another run may have found the new file before its hold, and be removing it.
+  if ((!TakeHold(lock) && errno == EWOULDBLOCK) || !NameStillLeadsTo(name, lock)) {
+    close(lock);
+    close(DescriptorOf(file));
+    failure = Failure::kExists;
+    return kNoFile;
+  }
+  hold = static_cast<FileHandle>(lock);
+  return file;
+}
+
+bool RemoveAbandonedFile(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  // Held until the unlink: a writer that takes the name again meanwhile cannot hold it.
+  const bool removed = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeHold(fd) &&
+                       NameStillLeadsTo(name, fd) && unlink(name.c_str()) == 0;
+  close(fd);
+  return removed;
+}
+
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kInterruptCleanupSlots = 4;
+
+struct InterruptCleanup {
+  volatile sig_atomic_t used;
+  char name[PATH_MAX];
+};
+
+InterruptCleanup interrupt_cleanups[kInterruptCleanupSlots];
+bool interrupt_handlers_installed = false;
+
+// Only async-signal-safe calls: unlink() the names the table holds, then die of the
+// signal, whose default action SA_RESETHAND has put back; it is blocked until return.
+void RemoveAndDie(int signal_number) {
+  for (const InterruptCleanup& cleanup : interrupt_cleanups)
+    if (cleanup.used != 0) unlink(cleanup.name);
+  raise(signal_number);
+}
+
+void InstallInterruptHandlers() {
+  if (interrupt_handlers_installed) return;
+  interrupt_handlers_installed = true;
+  struct sigaction action {};
+  action.sa_handler = RemoveAndDie;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : kInterruptSignals) sigaddset(&action.sa_mask, signal_number);
+  for (const int signal_number : kInterruptSignals) {
+    struct sigaction before {};
+    // nohup, or a shell's background job, started us ignoring it: so it stays.
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// The table changes with the signals blocked, so the handler never sees half a name.
+class InterruptsBlocked {
+ public:
+  InterruptsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : kInterruptSignals) sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, &saved_);
+  }
+  ~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsBlocked(const InterruptsBlocked&) = delete;
+  InterruptsBlocked& operator=(const InterruptsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
+bool RemoveOnInterrupt(const std::string& name) {
+  if (name.size() >= PATH_MAX) return false;
+  InterruptsBlocked blocked;
+  InstallInterruptHandlers();
+  for (InterruptCleanup& cleanup : interrupt_cleanups) {
+    if (cleanup.used != 0) continue;
+    std::memcpy(cleanup.name, name.c_str(), name.size() + 1);
+    cleanup.used = 1;
+    return true;
+  }
+  return false;
+}
+
+void KeepOnInterrupt(const std::string& name) {
+  InterruptsBlocked blocked;
+  for (InterruptCleanup& cleanup : interrupt_cleanups)
+    if (cleanup.used != 0 && name == cleanup.name) {
+      cleanup.used = 0;
+      return;
+    }
 }
 
 }  // namespace textfile::platform

@@ -150,4 +150,32 @@ void IgnoreSignalsThatEndTheRun();
 /// status is returned where the system has no such signal.
 int StatusAfterBrokenPipe();
 
+// For the guide toolchain: how a path on the command line is parted, and the files it
+// writes under a temporary name: their size, a hold that tells a live writer from one
+// that was killed, and their removal when the run is interrupted.
+
+/// True for a byte that separates the parts of a path given on the command line:
+/// '/' everywhere, and '\\' too on Windows.
+bool IsPathSeparator(char byte);
+
+/// The size of an open file, as the file system gives it.
+bool SizeOf(FileHandle file, std::uint64_t& size, Failure& failure);
+
+/// Creates a new file as CreateExclusive() does and holds it: `hold` keeps a lock on
+/// it, which the system drops when the hold is closed or the process ends, however it
+/// ends. kExists also when the name was taken, or its file removed, between the two.
+FileHandle CreateHeldFile(const std::string& name, FileHandle& hold, Failure& failure);
+
+/// Removes `name` when it is a regular file that nothing holds (see CreateHeldFile):
+/// one left by a run that was killed. False when it is held, or is no such file.
+bool RemoveAbandonedFile(const std::string& name);
+
+/// Has `name` removed if the run is ended by an interrupt, a termination or a hang-up
+/// (Ctrl-C, Ctrl-Break or the console closing on Windows), before the run dies as
+/// that signal would end it. A signal the run was started ignoring stays ignored.
+/// False when its fixed table is full or the name longer than a path can be.
+bool RemoveOnInterrupt(const std::string& name);
+/// Takes `name` out of that table again.
+void KeepOnInterrupt(const std::string& name);
+
 }  // namespace textfile::platform

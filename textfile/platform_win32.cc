@@ -545,4 +545,135 @@ int StatusAfterBrokenPipe() {
   return kBrokenPipeStatus;
 }
 
+// The guide toolchain: paths, and temporary files.
+
+bool IsPathSeparator(char byte) { return byte == '/' || byte == '\\'; }
+
+bool SizeOf(FileHandle file, std::uint64_t& size, Failure& failure) {
+  LARGE_INTEGER bytes{};
+  if (!SucceededOrFailure(GetFileSizeEx(HandleOf(file), &bytes) != 0, failure)) return false;
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return true;
+}
+
+namespace {
+
+// The hold is a lock on one byte far past any end: Windows locks bar reads and writes
+// of the range they cover, and none of the file's ever reaches this one.
+constexpr DWORD kHoldOffsetLow = 0xFFFFFFFE, kHoldOffsetHigh = 0x7FFFFFFF;
+
+bool TakeHold(HANDLE handle) {
+  OVERLAPPED at{};
+  at.Offset = kHoldOffsetLow;
+  at.OffsetHigh = kHoldOffsetHigh;
+  return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+bool NameStillLeadsTo(const std::string& name, HANDLE handle) {
+  const EntryInfo named = Inspect(name);
+  FileIdentity opened;
+  return named.kind == EntryKind::kRegular && !named.is_link && IdentityOfHandle(handle, opened) &&
+         opened == named.identity;
+}
+
+}  // namespace
+
+FileHandle CreateHeldFile(const std::string& name, FileHandle& hold, Failure& failure) {
+  hold = kNoFile;
+  const FileHandle file = CreateExclusive(name, failure);
+  if (file == kNoFile) return kNoFile;
+  const HANDLE lock = CreateFileW(Wide(name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // Unheld where it cannot be opened again or locked: no other run can take the hold
+  // then either, so none removes it.
+  if (lock == INVALID_HANDLE_VALUE) return file;
+  // Another run may have found the new file before its hold, and be removing it.
+  if ((!TakeHold(lock) && GetLastError() == ERROR_LOCK_VIOLATION) || !NameStillLeadsTo(name, lock)) {
+    CloseHandle(lock);
+    CloseHandle(HandleOf(file));
+    failure = Failure::kExists;
+    return kNoFile;
+  }
+  hold = FileHandleOf(lock);
+  return file;
+}
+
+bool RemoveAbandonedFile(const std::string& name) {
+  // Removed through the handle that took the hold, so it is the file that was free.
+  const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ | DELETE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool removed = false;
+  if (IsDisk(handle) && !LeadsElsewhere(handle) && TakeHold(handle)) {
+    DispositionInfoEx posix{kDispositionDelete | kDispositionPosixSemantics};
+    FILE_DISPOSITION_INFO plain{TRUE};
+    removed = SetFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix) != 0 ||
+              SetFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain) != 0;
+  }
+  CloseHandle(handle);
+  return removed;
+}
+
+namespace {
+
+constexpr std::size_t kInterruptCleanupSlots = 4;
+constexpr std::size_t kLongestCleanupName = 32768;  // UTF-16 units: the longest path Windows takes
+
+struct InterruptCleanup {
+  bool used;
+  wchar_t name[kLongestCleanupName];
+};
+
+InterruptCleanup interrupt_cleanups[kInterruptCleanupSlots];
+SRWLOCK interrupt_cleanup_lock = SRWLOCK_INIT;
+bool interrupt_handler_installed = false;
+
+// Runs in a thread of its own. The lock is kept: the table must not change while the
+// default handler, called next, ends the process.
+BOOL WINAPI RemoveOnControlEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: break;
+    default: return FALSE;
+  }
+  AcquireSRWLockExclusive(&interrupt_cleanup_lock);
+  for (const InterruptCleanup& cleanup : interrupt_cleanups)
+    if (cleanup.used) DeleteFileW(cleanup.name);
+  return FALSE;
+}
+
+}  // namespace
+
+bool RemoveOnInterrupt(const std::string& name) {
+  const std::wstring wide = Wide(name);
+  if (wide.size() >= kLongestCleanupName) return false;
+  AcquireSRWLockExclusive(&interrupt_cleanup_lock);
+  if (!interrupt_handler_installed)
+    interrupt_handler_installed = SetConsoleCtrlHandler(RemoveOnControlEvent, TRUE) != 0;
+  bool kept = false;
+  for (InterruptCleanup& cleanup : interrupt_cleanups) {
+    if (cleanup.used) continue;
+    std::copy(wide.begin(), wide.end(), cleanup.name);
+    cleanup.name[wide.size()] = L'\0';
+    cleanup.used = kept = true;
+    break;
+  }
+  ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
+  return kept;
+}
+
+void KeepOnInterrupt(const std::string& name) {
+  const std::wstring wide = Wide(name);
+  AcquireSRWLockExclusive(&interrupt_cleanup_lock);
+  for (InterruptCleanup& cleanup : interrupt_cleanups)
+    if (cleanup.used && wide == cleanup.name) {
+      cleanup.used = false;
+      break;
+    }
+  ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
+}
+
 }  // namespace textfile::platform
