@@ -8,6 +8,7 @@
 #   conversion_fuzzer   the whole conversion; 60 s; stem fuzz
 #   guide_build_fuzzer  the guide builder's compile and link; 30 s; stem guide-fuzz
 #   guide_read_fuzzer   arbitrary bytes as a guide; 30 s; stem guide-read-fuzz
+#   list_index_fuzzer   guides in the clear through the list index; 30 s; stem list-index-fuzz
 #   html_fuzzer         arbitrary bytes as a guide, written as a web edition; 30 s; stem html-fuzz
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,10 +27,12 @@ case $target in
     default_seconds=30 stem=guide-fuzz max_len=65536 dict=fuzz/guide_build.dict make_seeds=fuzz/make_guide_corpus.sh ;;
   guide_read_fuzzer)
     default_seconds=30 stem=guide-read-fuzz max_len=65536 ;;
+  list_index_fuzzer)
+    default_seconds=30 stem=list-index-fuzz max_len=65536 dict=fuzz/list_index.dict make_seeds=fuzz/make_list_corpus.sh ;;
   html_fuzzer)
     default_seconds=30 stem=html-fuzz max_len=65536 ;;
   *)
-    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, html_fuzzer)" >&2
+    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, list_index_fuzzer, html_fuzzer)" >&2
     exit 2 ;;
 esac
 seconds=${2:-$default_seconds}

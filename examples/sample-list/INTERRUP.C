@@ -4,6 +4,103 @@ INT 21 - DOS - GET VERSION (SAMPLE)
 	AH = 30h
 Return: AL = major version
 	AH = minor version
+--------D-213C-------------------------------
+INT 21 - DOS 2+ - "CREAT" - CREATE OR TRUNCATE FILE (SAMPLE)
+	AH = 3Ch
+	CX = file attributes (see #01401)
+	DS:DX -> ASCIZ filename
+Return: CF clear if successful
+	    AX = file handle
+	CF set on error
+	    AX = error code (see #01680 at AH=59h)
+SeeAlso: AH=3Dh,AX=4301h,INT 2F/AX=1116h
+--------D-213D-------------------------------
+INT 21 - DOS 2+ - "OPEN" - OPEN EXISTING FILE (SAMPLE)
+	AH = 3Dh
+	AL = access and sharing modes (see #01402)
+	DS:DX -> ASCIZ filename
+Return: CF clear if successful
+	    AX = file handle
+	CF set on error
+	    AX = error code (see #01680 at AH=59h)
+SeeAlso: AH=3Ch,AH=3Dh"SampleNet",AX=4400h,INT 2F/AX=1116h
+
+Bitfields for access and sharing modes:
+Bit(s)	Description	(Table 01402)
+ 2-0	access mode (000 read, 001 write, 010 read/write)
+ 7	inheritance (set: private to this process)
+--------N-213D-------------------------------
+INT 21 - SampleNet - OPEN SHARED FILE (SAMPLE)
+	AH = 3Dh
+	DS:DX -> ASCIZ name of the shared file
+Return: as for the DOS call (see #01402)
+SeeAlso: AH=3Dh
+--------D-214301-----------------------------
+INT 21 - DOS 2+ - SET FILE ATTRIBUTES (SAMPLE)
+	AX = 4301h
+	CX = new attributes (see #01401)
+	DS:DX -> ASCIZ filename
+Return: CF clear if successful
+SeeAlso: AH=3Ch,AH=44h
+
+Bitfields for file attributes:
+Bit(s)	Description	(Table 01401)
+ 0	read-only
+ 1	hidden
+ 5	archive
+--------D-214400-----------------------------
+INT 21 - DOS 2+ - IOCTL - GET DEVICE INFORMATION (SAMPLE)
+	AH = 44h
+	AL = 00h
+	BX = handle
+Return: DX = device information word
+SeeAlso: AX=4301h,INT 10
+--------D-2159-------------------------------
+INT 21 - DOS 3.0+ - GET EXTENDED ERROR INFORMATION (SAMPLE)
+	AH = 59h
+	BX = 0000h
+Return: AX = extended error code (see #01680)
+SeeAlso: AH=3Ch,AH=3Dh
+
+(Table 01680)
+Values for DOS extended error code:
+ 01h	function number invalid
+ 02h	file not found
+ 05h	access denied
+--------N-21E2--SF09-------------------------
+INT 21 - SampleNet - MESSAGE SERVICES - SEND BROADCAST MESSAGE (SAMPLE)
+	AH = E2h subfn 09h
+	DS:SI -> request buffer
+Return: AL = status
+SeeAlso: AH=E2h/SF=0Ah
+--------N-21E2--SF0A-------------------------
+INT 21 - SampleNet - MESSAGE SERVICES - GET BROADCAST MESSAGE (SAMPLE)
+	AH = E2h subfn 0Ah
+	DS:SI -> request buffer
+Return: AL = status
+SeeAlso: AH=E2h/SF=09h,AX=F244h/SF=01h,AX=F2XXh/SF=XXh,AH=3Dh"SampleNet"
+SeeAlso: INT 10,INT 16/AH=00h,#01402,PORT 0060h,MEM 0040h:0017h,MSR 0000001Bh
+SeeAlso: AH=77h,INT 2F/AX=1116h (redirector)
+--------N-21F244SF0001-----------------------
+INT 21 - SampleNet 4 - DIRECTORY SERVICES - READ ENTRY (SAMPLE)
+	AX = F244h
+	SF = 0001h
+Return: AL = status
+SeeAlso: AX=F244h/SF=02h
+--------N-21F244SF0002-----------------------
+INT 21 - SampleNet 4 - DIRECTORY SERVICES - WRITE ENTRY (SAMPLE)
+	AX = F244h
+	SF = 0002h
+Return: AL = status
+SeeAlso: AX=F244h/SF=01h,AH=E2h
+--------N-2F1116-----------------------------
+INT 2F - DOS 4+ - NETWORK REDIRECTOR - OPEN EXISTING FILE (SAMPLE)
+	AX = 1116h
+	SS = DOS data segment
+Return: CF clear if successful
+Notes:	the open mode is the one of the DOS call (see #01402 at INT 21/AH=3Dh)
+	the sample driver keeps its codes in the multiplex table (see #02001)
+SeeAlso: INT 21/AH=3Dh
 --------D-2FFF-------------------------------
 INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE
 Desc:	this entry is long enough to be split into parts
@@ -263,6 +360,8 @@ Desc:	this entry is long enough to be split into parts
 	FDh	sample function 253: reserved for the example driver, returns CF set
 	FEh	sample function 254: reserved for the example driver, returns CF set
 	FFh	sample function 255: reserved for the example driver, returns CF set
+(Table 02001)
+Values for the second sample table:
 	00h	second table, entry   0: also reserved for the example driver
 	01h	second table, entry   1: also reserved for the example driver
 	02h	second table, entry   2: also reserved for the example driver

@@ -1,0 +1,172 @@
+// guide/list_index.h - the Interrupt List's guide as entries, keys and tables: built from
+// the guide alone when it opens, it turns the list's own references into links.
+//
+// An entry of the list is an item of a section list whose title reads `INT 21 - ...`,
+// with the long entries under it: the item's own and those of the items that follow as
+// `<title> (Part 2)`, `(Part 3)`, ... Its key is its interrupt and the registers its
+// first lines set (`AH = 3Dh`, `AH = E2h subfn 0Ah`), up to the first line that does not
+// begin with a blank. Its tables are the lines holding `(Table NNNNN)`. A guide in which
+// such titles lead to no more than half of the long entries that list items lead to is
+// not the list: its index is empty, and nothing in it is a link.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/guide_map.h"
+#include "guide/guide_reader.h"
+#include "guide/layout.h"
+#include "guide/list_key.h"
+#include "guide/list_reference.h"
+
+namespace guide {
+
+inline constexpr std::size_t kNoListEntry = static_cast<std::size_t>(-1);
+
+/// Where a reference leads.
+struct ListTarget {
+  std::uint32_t record = layout::kNoOffset;  // the long entry record to open
+  std::uint16_t line = 0;                    // its line to show first: 0, or a table's heading
+  std::size_t entry = kNoListEntry;          // ListIndex::entry()
+  std::size_t table = kNoListEntry;          // ListIndex::table(), for a table reference
+  std::size_t others = 0;                    // further entries (or tables) that match as well
+};
+
+/// A link in one displayed line: columns [begin, end), one column per displayed byte.
+struct ListLink {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  ListTarget target;
+};
+
+/// One entry of the list, in guide order.
+struct ListEntry {
+  std::uint32_t record = layout::kNoOffset;  // its first long entry (Part 1)
+  std::uint32_t list = layout::kNoOffset;    // the section list whose item leads to it
+  std::uint16_t item = 0;                    // that item's index
+  std::uint8_t interrupt = 0;
+  std::uint16_t ordinal = 1;  // 1, 2, ... among the entries of its interrupt and PageKey
+  // Where the index keeps the rest (ListIndex::Title(), Registers(), Parts(), Tables()).
+  std::uint32_t title_at = 0;
+  std::uint16_t title_size = 0;
+  std::uint8_t register_count = 0;
+  std::uint32_t first_register = 0;
+  std::uint32_t first_part = 0;
+  std::uint16_t part_count = 0;
+  std::uint32_t first_table = 0;
+  std::uint32_t table_count = 0;
+  AxBits ax;
+};
+
+/// A long entry record of an entry: Part 1 is the entry's own.
+struct ListPart {
+  std::uint32_t record = layout::kNoOffset;
+  std::uint32_t entry = 0;
+  std::uint16_t number = 1;
+};
+
+/// A `(Table NNNNN)` heading: the table's number and the line that holds it.
+struct ListTable {
+  std::uint32_t number = 0;
+  std::uint32_t record = layout::kNoOffset;  // the long entry record (a part of `entry`)
+  std::uint16_t line = 0;
+  std::uint32_t entry = 0;
+};
+
+/// A section list: the list of one interrupt's entries, or a continuation of it.
+struct ListSection {
+  std::uint32_t record = layout::kNoOffset;
+  std::uint8_t interrupt = 0;
+  std::uint16_t ordinal = 1;  // 1 for the interrupt's first section, 2 for its continuation...
+};
+
+class ListIndex {
+ public:
+  /// An empty index: nothing is the list's.
+  ListIndex() = default;
+  /// Reads the lists and the list's long entries of `map`'s guide once, each record at
+  /// most once. A record that cannot be read is left out (damage() says which first).
+  /// Holds about 80 bytes per entry besides its title (at most 255 bytes) and 20 per
+  /// table: some 1.2 MB for the real list.
+  ListIndex(GuideReader& reader, const GuideMap& map);
+
+  bool empty() const { return entries_.empty(); }
+  /// The first record the index could not read; empty when none.
+  const std::string& damage() const { return damage_; }
+
+  std::size_t entry_count() const { return entries_.size(); }
+  const ListEntry& entry(std::size_t at) const { return entries_[at]; }
+  /// The entry's title line as displayed: `INT 21 - DOS 2+ - "OPEN" - OPEN EXISTING FILE`.
+  std::string_view Title(std::size_t entry) const;
+  std::span<const ListRegister> Registers(std::size_t entry) const;
+  /// Its long entry records, Part 1 first.
+  std::span<const ListPart> Parts(std::size_t entry) const;
+  /// Its table headings in reading order.
+  std::span<const ListTable> Tables(std::size_t entry) const;
+
+  std::size_t table_count() const { return tables_.size(); }
+  const ListTable& table(std::size_t at) const { return tables_[at]; }
+  /// The section lists in guide order.
+  const std::vector<ListSection>& sections() const { return sections_; }
+
+  /// The part of the list held by a long entry record, or nullptr.
+  const ListPart* PartAt(std::uint32_t record) const;
+  /// The section list that is this record, or nullptr.
+  const ListSection* SectionAt(std::uint32_t record) const;
+
+  /// `INT 21/AH=3Dh`, `INT 21/AH=E2h/SF=0Ah`, `INT 08`: the entry as a see-also names it.
+  std::string ReferenceText(std::size_t entry) const;
+  /// `21/3D`, `21/E2/0A`, `2F/1116`: the short form a user types.
+  std::string ShortReference(std::size_t entry) const;
+  /// The title with the registers after the interrupt:
+  /// `INT 21/AH=3Dh - DOS 2+ - "OPEN" - OPEN EXISTING FILE`.
+  std::string KeyedTitle(std::size_t entry) const;
+  /// A name for the entry, unique within its interrupt and safe in any file name:
+  /// `3D` (AH=3Dh), `4301` (AX=4301h), `E2-SF0A`, `AL01`, `entry` (no registers), and
+  /// `-2`, `-3`, ... added for the later entries of the same registers.
+  std::string PageKey(std::size_t entry) const;
+  /// `t01402`: the anchor of a table's heading line.
+  static std::string TableAnchor(std::uint32_t number);
+
+  /// The links in one displayed line of the long entry record `record`: the items of a
+  /// `SeeAlso:` line and the `#NNNNN` table references, in column order. Appends to
+  /// `links`; adds none for a record that is no entry of the list.
+  void LinksIn(std::uint32_t record, std::string_view displayed, std::vector<ListLink>& links) const;
+
+  /// Where `reference` leads: a reference without an interrupt looks in `own_interrupt`
+  /// (none: it leads nowhere). Among the entries whose key agrees with it, those whose
+  /// title names the vendor come first, then the best KeyMatch, then guide order.
+  std::optional<ListTarget> Resolve(const ListReference& reference,
+                                    std::optional<std::uint8_t> own_interrupt) const;
+  /// Where a reference typed by the user leads (ReadTypedReference): `INT 21/AH=3Dh`,
+  /// `21/3D`, `#01402`, `INT 10`, `2F/1116`; `AH=3Dh` alone within the interrupt of
+  /// `from_record`, when that is an entry of the list.
+  std::optional<ListTarget> ResolveTyped(std::string_view typed,
+                                         std::uint32_t from_record = layout::kNoOffset) const;
+
+ private:
+  void ReadEntryRecord(const Record& record, const ListPart& part, std::string& line);
+  void Finish();
+  std::string PageStem(std::size_t entry) const;
+  std::optional<ListTarget> ResolveEntry(const ListReference& reference, std::uint8_t interrupt) const;
+  std::optional<ListTarget> ResolveTable(std::uint32_t number) const;
+
+  std::vector<ListEntry> entries_;
+  std::string titles_;
+  std::vector<ListRegister> registers_;
+  std::vector<ListPart> parts_;                  // by entry, in part order
+  std::vector<std::uint32_t> part_order_;        // parts_ by record
+  std::vector<ListTable> tables_;                // by entry, in reading order
+  std::vector<std::uint32_t> table_order_;       // tables_ by number, then guide order
+  std::vector<std::uint32_t> by_interrupt_;      // entries by interrupt, then guide order
+  std::vector<std::uint32_t> interrupt_starts_;  // 257 bounds into by_interrupt_
+  std::vector<ListSection> sections_;
+  std::string damage_;
+};
+
+}  // namespace guide

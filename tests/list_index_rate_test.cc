@@ -1,0 +1,144 @@
+// The list index on a list of the real one's size: the benchmark's generated list (scale 1)
+// is converted and built, and every reference of every entry is resolved. At least 99.5%
+// of the see-also references to entries must resolve (the generator makes one in a
+// thousand name no entry), and every table mention and heading. Prints the rates and the
+// time to open the guide (median of several), which bench/list_rates.sh shows for a
+// release build. LIST_RATES_GUIDE names a built guide to measure instead; without it the
+// test needs python3, and skips when there is none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guide/display_text.h"
+#include "guide/list_index.h"
+#include "guide/make.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kLeastEntryRate = 0.995;
+constexpr int kTimedOpenings = 7;
+
+struct Rate {
+  std::size_t found = 0;
+  std::size_t resolved = 0;
+  void Count(bool resolves) {
+    ++found;
+    if (resolves) ++resolved;
+  }
+  double Share() const {
+    return found == 0 ? 1.0 : static_cast<double>(resolved) / static_cast<double>(found);
+  }
+  void Print(const char* what) const {
+    std::printf("  %-34s %7zu found %7zu resolved  %7.3f%%\n", what, found, resolved, 100 * Share());
+  }
+};
+
+// The guide to measure: LIST_RATES_GUIDE, or the generated list built in `dir`.
+std::string GuideToMeasure(const fs::path& dir) {
+  if (const char* given = std::getenv("LIST_RATES_GUIDE")) return given;
+  if (std::system("python3 --version >/dev/null 2>&1") != 0) return "";
+  const fs::path generator = fs::path(LOOMWRIGHT_SOURCE_DIR) / "bench" / "generate_list.py";
+  const std::string command =
+      "python3 \"" + generator.string() + "\" --scale 1 \"" + dir.string() + "\" 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  if (test_support::RunProgram(dir).status != 0) return "";
+  guide::RunBatchFile((dir / guide::kDefaultBatchFile).string());
+  return (dir / "INTER.NG").string();
+}
+
+TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
+  test_support::TempDir dir;
+  const std::string path = GuideToMeasure(dir.path());
+  if (path.empty()) GTEST_SKIP() << "python3 cannot generate the list here";
+
+  std::vector<double> opening_ms, index_ms;
+  for (int run = 0; run < kTimedOpenings; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    guide::GuideReader reader(path);
+    const guide::GuideMap map(reader);
+    const auto mapped = std::chrono::steady_clock::now();
+    const guide::ListIndex index(reader, map);
+    const auto done = std::chrono::steady_clock::now();
+    opening_ms.push_back(std::chrono::duration<double, std::milli>(done - start).count());
+    index_ms.push_back(std::chrono::duration<double, std::milli>(done - mapped).count());
+  }
+  std::sort(opening_ms.begin(), opening_ms.end());
+  std::sort(index_ms.begin(), index_ms.end());
+
+  guide::GuideReader reader(path);
+  const guide::GuideMap map(reader);
+  const guide::ListIndex index(reader, map);
+  ASSERT_FALSE(index.empty());
+  Rate entries, seealso_tables, mentions, headings;
+  std::size_t other_files = 0, text_items = 0, see_also_lines = 0;
+  guide::Record record;
+  std::string damage, line;
+  for (const guide::MappedRecord& mapped : map.records()) {
+    const guide::ListPart* part = index.PartAt(mapped.offset);
+    if (part == nullptr) continue;
+    ASSERT_TRUE(reader.ReadAt(mapped.offset, record, damage)) << damage;
+    const std::uint8_t own = index.entry(part->entry).interrupt;
+    std::size_t headings_here = 0;
+    for (const std::string& stored : record.lines) {
+      guide::DisplayedTextInto(line, stored);
+      for (std::size_t at = line.find("(Table "); at != std::string::npos; at = line.find("(Table ", at + 1))
+        ++headings_here;
+      if (line.rfind(guide::kSeeAlsoLabel, 0) != 0) {
+        guide::ForEachTableMention(line, [&](const guide::TableMention& mention) {
+          guide::ListReference table;
+          table.kind = guide::ListReference::Kind::kTable;
+          table.table = mention.table;
+          mentions.Count(index.Resolve(table, own).has_value());
+        });
+        continue;
+      }
+      ++see_also_lines;
+      std::string_view items = std::string_view(line).substr(guide::kSeeAlsoLabel.size());
+      for (;;) {
+        const std::size_t comma = items.find(',');
+        const guide::ListReference reference = guide::ReadSeeAlsoItem(items.substr(0, comma));
+        const bool resolves = index.Resolve(reference, own).has_value();
+        switch (reference.kind) {
+          case guide::ListReference::Kind::kEntry: entries.Count(resolves); break;
+          case guide::ListReference::Kind::kTable: seealso_tables.Count(resolves); break;
+          case guide::ListReference::Kind::kOtherFile: ++other_files; break;
+          case guide::ListReference::Kind::kText: ++text_items; break;
+        }
+        if (comma == std::string_view::npos) break;
+        items = items.substr(comma + 1);
+      }
+    }
+    std::size_t indexed_here = 0;
+    for (const guide::ListTable& table : index.Tables(part->entry))
+      indexed_here += table.record == mapped.offset;
+    for (std::size_t at = 0; at < headings_here; ++at) headings.Count(at < indexed_here);
+  }
+
+  std::printf("%s: %zu entries, %zu tables, %zu SeeAlso: lines\n", path.c_str(), index.entry_count(),
+              index.table_count(), see_also_lines);
+  entries.Print("SeeAlso: references to entries");
+  seealso_tables.Print("SeeAlso: #NNNNN");
+  mentions.Print("(see #NNNNN) in text");
+  headings.Print("(Table NNNNN) headings indexed");
+  std::printf("  SeeAlso: other files (PORT, MEM...) %zu, other text %zu: left as text\n", other_files,
+              text_items);
+  std::printf("  opening (reader, map, index): median %.1f ms, index alone %.1f ms, of %d\n",
+              opening_ms[opening_ms.size() / 2], index_ms[index_ms.size() / 2], kTimedOpenings);
+
+  EXPECT_GT(entries.found, 0u);
+  EXPECT_GE(entries.Share(), kLeastEntryRate);
+  EXPECT_EQ(seealso_tables.resolved, seealso_tables.found);
+  EXPECT_EQ(mentions.resolved, mentions.found);
+  EXPECT_EQ(headings.resolved, headings.found);
+}
+
+}  // namespace
