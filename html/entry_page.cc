@@ -55,8 +55,14 @@ PageFrame EntryPages::FrameOf(std::uint32_t page) const {
     if (std::find(ancestors.begin(), ancestors.end(), above) != ancestors.end()) break;
     ancestors.push_back(above);
   }
-  for (auto above = ancestors.rbegin(); above != ancestors.rend(); ++above)
-    frame.crumbs.push_back(LinkTo(*above));
+  for (auto above = ancestors.rbegin(); above != ancestors.rend(); ++above) {
+    // A menu whose prompt leads to a list of the menu's own title is shown once, as the list.
+    SiteLink crumb = LinkTo(*above);
+    if (above == ancestors.rbegin() && plan.menu != guide::layout::kNoIndex &&
+        frame.crumbs.back().text == crumb.text)
+      frame.crumbs.pop_back();
+    frame.crumbs.push_back(std::move(crumb));
+  }
   if (plan.parent != kNoPage && plan.parent != page) {
     frame.up = LinkTo(plan.parent);
     if (plan.parent_line_links_here) frame.up.path += '#' + ItemAnchor(plan.parent_line);
@@ -83,7 +89,7 @@ void EntryPages::Write(SiteFiles& files, std::uint32_t page, const guide::Record
   } else if (record->type == guide::RecordType::kShortEntry) {
     AppendList(files, plan, *record);
   } else if (record->type == guide::RecordType::kLongEntry) {
-    AppendLongEntry(files, plan, *record);
+    AppendLongEntry(files, page, *record);
   } else {
     AppendMenu(files, plan, *record);
   }
@@ -102,21 +108,19 @@ void EntryPages::AppendList(SiteFiles& files, const PagePlan& plan, const guide:
     const guide::ListItem& listed = record.items[item];
     const std::uint32_t target = plan_.PageAt(listed.target);
     links_.clear();
-    if (target == kNoPage) {
-      AppendStoredLine(out, listed.text);
-    } else {
-      guide::DisplayedTextInto(shown_, listed.text);
-      links_.push_back({0, shown_.empty() ? 1 : shown_.size(),
-                        HrefBetween(plan.path, plan_.pages()[target].path), ItemAnchor(item)});
-      AppendStoredLine(out, shown_.empty() ? std::string_view(kBlankItem) : std::string_view(listed.text),
-                       links_);
-    }
+    shown_line_.Read(listed.text);
+    if (target != kNoPage && shown_line_.text.empty()) shown_line_.Read(kBlankItem);
+    if (target != kNoPage)
+      links_.push_back(
+          {0, shown_line_.text.size(), HrefBetween(plan.path, plan_.pages()[target].path), ItemAnchor(item)});
+    AppendShownLine(out, shown_line_, links_);
     files.Spill();
   }
   out += "</pre>\n";
 }
 
-void EntryPages::AppendLongEntry(SiteFiles& files, const PagePlan& plan, const guide::Record& record) {
+void EntryPages::AppendLongEntry(SiteFiles& files, std::uint32_t page, const guide::Record& record) {
+  const PagePlan& plan = plan_.pages()[page];
   std::string& out = files.text();
   if (record.lines.empty()) {
     out += kEmptyText;
@@ -125,17 +129,20 @@ void EntryPages::AppendLongEntry(SiteFiles& files, const PagePlan& plan, const g
     std::set<std::string> anchors;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
       if (line > 0) out += '\n';
-      const std::string& stored = record.lines[line];
+      shown_line_.Read(record.lines[line]);
       links_.clear();
       anchor_.clear();
       if (line_links_ != nullptr) {
-        guide::DisplayedTextInto(shown_, stored);
         references_.clear();
-        line_links_->Find(static_cast<std::uint32_t>(record.offset), line, shown_, references_, anchor_);
+        line_links_->Find(static_cast<std::uint32_t>(record.offset), line, shown_line_.text, references_,
+                          anchor_);
         for (const TextReference& reference : references_) {
           const std::uint32_t target = plan_.PageAt(reference.target);
           if (target == kNoPage) continue;
-          std::string href = HrefBetween(plan.path, plan_.pages()[target].path);
+          // A table of the page itself is a fragment alone.
+          std::string href = target == page && !reference.fragment.empty()
+                                 ? std::string()
+                                 : HrefBetween(plan.path, plan_.pages()[target].path);
           if (!reference.fragment.empty()) href += '#' + reference.fragment;
           links_.push_back({reference.begin, reference.end, std::move(href), {}});
         }
@@ -146,7 +153,7 @@ void EntryPages::AppendLongEntry(SiteFiles& files, const PagePlan& plan, const g
         AppendEscaped(out, anchor_);
         out += "\">";
       }
-      AppendStoredLine(out, stored, links_);
+      AppendShownLine(out, shown_line_, links_);
       if (anchored) out += "</span>";
       files.Spill();
     }

@@ -31,7 +31,7 @@ class EntryPages {
   SiteLink LinkTo(std::uint32_t page) const;
   SiteLink MenuLink(std::uint16_t menu) const;
   void AppendList(SiteFiles& files, const PagePlan& plan, const guide::Record& record);
-  void AppendLongEntry(SiteFiles& files, const PagePlan& plan, const guide::Record& record);
+  void AppendLongEntry(SiteFiles& files, std::uint32_t page, const guide::Record& record);
   void AppendMenu(SiteFiles& files, const PagePlan& plan, const guide::Record& record);
 
   const SitePlan& plan_;
@@ -39,7 +39,7 @@ class EntryPages {
   std::string guide_title_;
   const LineLinks* line_links_;
   // Reused from line to line.
-  std::string shown_;
+  ShownLine shown_line_;
   std::vector<TextReference> references_;
   std::vector<LineLink> links_;
   std::string anchor_;

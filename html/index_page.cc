@@ -72,7 +72,7 @@ void AppendCredits(std::string& out, const guide::GuideHeader& header) {
 }  // namespace
 
 void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const guide::GuideMap& map,
-                    const SitePlan& plan) {
+                    const SitePlan& plan, const std::string& damage) {
   files.Open(kIndexPage);
   std::string& out = files.text();
   PageFrame frame;
@@ -80,9 +80,9 @@ void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const gu
   frame.title = PlainTitleText(header.title);
   if (frame.title.empty()) frame.title = kUntitledGuide;
   AppendPageStart(out, frame);
-  if (!plan.first_damage().empty()) {
+  if (!damage.empty()) {
     out += "<p class=\"note\">This guide is damaged (";
-    AppendEscaped(out, plan.first_damage());
+    AppendEscaped(out, damage);
     out += "); its pages hold what could be read.</p>\n";
   }
   for (std::size_t menu = 0; menu < map.menus().size(); ++menu) {

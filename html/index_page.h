@@ -9,8 +9,9 @@
 
 namespace html {
 
-/// Writes index.html into `files` (opened and closed here).
+/// Writes index.html into `files` (opened and closed here); `damage` is the first damage
+/// met reading the guide, noted on the page unless it is empty.
 void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const guide::GuideMap& map,
-                    const SitePlan& plan);
+                    const SitePlan& plan, const std::string& damage);
 
 }  // namespace html

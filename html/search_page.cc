@@ -58,31 +58,39 @@ void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
   files.Close();
 }
 
-void WriteSearchIndex(SiteFiles& files, const guide::GuideMap& map, const SitePlan& plan,
-                      const SearchKeys* keys) {
+void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables* tables) {
   files.Open(kSearchIndex);
   std::string& out = files.text();
   out += "var ";
   out += kSearchIndexVariable;
-  out += " = {\"pages\": [\n";
-  const std::vector<PagePlan>& pages = plan.pages();
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    out += page == 0 ? "[" : ",\n[";
-    AppendScriptString(out, WithoutExtension(pages[page].path));
-    out += ',';
-    AppendScriptString(out, pages[page].title);
-    const std::string key = keys == nullptr ? std::string() : keys->KeyOf(map.records()[page].offset);
-    if (!key.empty()) {
-      out += ',';
-      AppendScriptString(out, key);
+  out += " = {\"pages\": [";
+  // A page is its stem and title after the directory it is in, which is written once
+  // for the pages that follow in it.
+  std::string_view directory;
+  bool first = true;
+  for (const PagePlan& page : plan.pages()) {
+    const std::string_view path = page.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view in = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    out += first ? "\n" : ",\n";
+    first = false;
+    if (in != directory) {
+      directory = in;
+      AppendScriptString(out, directory);
+      out += ",\n";
     }
+    out += '[';
+    AppendScriptString(out, WithoutExtension(name));
+    out += ',';
+    AppendScriptString(out, page.title);
     out += ']';
     files.Spill();
   }
   out += "\n],\n\"tables\": [";
-  if (keys != nullptr) {
-    bool first = true;
-    keys->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
+  if (tables != nullptr) {
+    first = true;
+    tables->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
       const std::uint32_t page = plan.PageAt(offset);
       if (page == kNoPage) return;
       out += first ? "\n[" : ",\n[";

@@ -11,13 +11,11 @@
 
 namespace html {
 
-/// What the search knows beyond the titles: the Interrupt List's register keys and tables.
-class SearchKeys {
+/// What the search knows beyond the pages' titles, which hold the Interrupt List's
+/// register keys themselves: the list's tables.
+class SearchTables {
  public:
-  virtual ~SearchKeys() = default;
-  /// The key of the record at `offset`, "21 AH=3D AL=01" (interrupt, then each register and
-  /// its value, in hex without the "h"), or empty.
-  virtual std::string KeyOf(std::uint32_t offset) const = 0;
+  virtual ~SearchTables() = default;
   /// Calls `table(number, offset, anchor)` for every table the guide holds, in order.
   virtual void ForEachTable(
       const std::function<void(const std::string&, std::uint32_t, const std::string&)>& table) const = 0;
@@ -26,8 +24,8 @@ class SearchKeys {
 /// Writes search.html and search.js.
 void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header);
 
-/// Writes search-index.js: every page's path and title, and what `keys` (may be null) adds.
-void WriteSearchIndex(SiteFiles& files, const guide::GuideMap& map, const SitePlan& plan,
-                      const SearchKeys* keys);
+/// Writes search-index.js: every page's path and title, and the tables of `tables` (may
+/// be null).
+void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables* tables);
 
 }  // namespace html

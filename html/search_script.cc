@@ -4,19 +4,24 @@
 namespace html {
 
 // A page opened from disk (file://) may not fetch a file, so the index comes as a script
-// of its own, loaded before this one. Its entries: {"pages": [[path without ".html",
-// title, key], ...], "tables": [[number, page, anchor], ...]}, where a key is the
-// interrupt and the registers ("21 AH=3D AL=01", empty for a page that has none).
+// of its own, loaded before this one: {"pages": ["int/21", ["3D", title], ...], "tables":
+// [[number, page, anchor], ...]}. A page is its name without ".html" and its title, in
+// the directory the string before it names; a table names its page by its place among
+// them. A page's key is what its title begins with, as the Interrupt List's titles do:
+// "INT 21/AH=E2h/SF=0Ah - ...", the interrupt and the registers ("INT 21" alone for a
+// section); a "(Part 2)" of an entry has none of its own.
 //
 // How results are ranked, best first:
 //   0  a table whose number is the query ("01402", "#01402", "Table 01402")
-//   1  a key that the query gives in full ("21/3D", "INT 21 AH=3D", or "3D" for a key of
-//      one register of that value under any interrupt)
+//   1  a key that the query gives in full ("21/3D", "INT 21 AH=3D"; a bare "3D" gives in
+//      full both the key of one register 3D under any interrupt and the key "3D" alone,
+//      INT 3D's section)
 //   2  the same with more registers after the ones given
-//   3  "3D" as an interrupt number ("INT 3D", its section first)
+//   3  a bare "3D" as the interrupt of a key with registers (the entries of INT 3D)
 //   4  a key that begins with the query's values
 //   5  a title that holds every word of the query, 6 when not at word starts
-// Ties go to the interrupt with the most entries (INT 21 before INT 3D), then list order.
+// Ties go to the interrupt with the most entries, so "3D" finds INT 21/AH=3Dh before
+// INT 3D, then to list order, where a section comes before its entries.
 const std::string_view kSearchScriptText = R"js("use strict";
 (function () {
   var index = window.searchIndex || { pages: [], tables: [] };
@@ -25,19 +30,29 @@ const std::string_view kSearchScriptText = R"js("use strict";
   var status = document.getElementById("status");
   var results = document.getElementById("results");
 
-  var keys = index.pages.map(function (page) {
-    var parts = page[2] ? page[2].split(" ") : [];
-    var registers = parts.slice(1).map(function (part) {
-      var pair = part.split("=");
-      return { name: pair[0], value: pair[1] };
-    });
-    return parts.length ? { interrupt: parts[0], registers: registers } : null;
+  var pages = [];
+  var directory = "";
+  index.pages.forEach(function (row) {
+    if (typeof row === "string") directory = row ? row + "/" : "";
+    else pages.push({ path: directory + row[0] + ".html", title: row[1] });
   });
+
+  var keyPattern = /^INT ([0-9A-F]{2})((?:\/[A-Z]+=[0-9A-FX]+h)*)(?: - |$)/;
+  function keyOf(title) {
+    var found = keyPattern.exec(title);
+    if (!found || / \(Part \d+\)$/.test(title)) return null;
+    var registers = found[2].split("/").slice(1).map(function (part) {
+      var pair = part.split("=");
+      return { name: pair[0], value: pair[1].slice(0, -1) };
+    });
+    return { interrupt: found[1], registers: registers };
+  }
+  var keys = pages.map(function (page) { return keyOf(page.title); });
   var entriesOf = {};
   keys.forEach(function (key) {
     if (key) entriesOf[key.interrupt] = (entriesOf[key.interrupt] || 0) + 1;
   });
-  var titles = index.pages.map(function (page) { return page[1].toLowerCase(); });
+  var titles = pages.map(function (page) { return page.title.toLowerCase(); });
 
   function isHex(text) { return /^[0-9A-F]+$/.test(text); }
 
@@ -77,6 +92,7 @@ const std::string_view kSearchScriptText = R"js("use strict";
     if (!key) return -1;
     if (query.bare) {
       var value = [{ name: "", value: query.interrupt }];
+      if (key.interrupt === query.interrupt && !key.registers.length) return 1;
       if (registersMatch(value, key.registers, true)) return key.registers.length === 1 ? 1 : 2;
       if (key.interrupt === query.interrupt) return 3;
       return registersMatch(value, key.registers, false) ? 4 : -1;
@@ -112,7 +128,7 @@ const std::string_view kSearchScriptText = R"js("use strict";
     }
     var key = parseKey(query);
     var words = query.toLowerCase().split(/\s+/).filter(function (word) { return word; });
-    index.pages.forEach(function (page, at) {
+    pages.forEach(function (page, at) {
       var rank = key ? keyRank(key, keys[at]) : -1;
       if (rank < 0 && words.length) rank = titleRank(words, titles[at]);
       if (rank < 0) return;
@@ -134,14 +150,14 @@ const std::string_view kSearchScriptText = R"js("use strict";
       var item = document.createElement("li");
       var link = document.createElement("a");
       if (result.table) {
-        var page = index.pages[result.table[1]];
-        link.href = page[0] + ".html#" + result.table[2];
+        var page = pages[result.table[1]];
+        link.href = page.path + "#" + result.table[2];
         link.textContent = "Table " + result.table[0];
         item.appendChild(link);
-        item.appendChild(document.createTextNode(" in " + page[1]));
+        item.appendChild(document.createTextNode(" in " + page.title));
       } else {
-        link.href = index.pages[result.order][0] + ".html";
-        link.textContent = index.pages[result.order][1];
+        link.href = pages[result.order].path;
+        link.textContent = pages[result.order].title;
         item.appendChild(link);
       }
       results.appendChild(item);

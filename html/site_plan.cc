@@ -51,7 +51,7 @@ std::string TitleText(std::string_view stored) { return Collapsed(guide::Display
 std::string PlainTitleText(std::string_view text) { return Collapsed(text); }
 
 SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const EntryNaming* naming)
-    : map_(map), guide_title_(reader.header().title), first_damage_(map.first_damage()) {
+    : map_(map), guide_title_(reader.header().title) {
   const std::size_t count = map.records().size();
   pages_.resize(count);
   items_.resize(count);
@@ -59,6 +59,7 @@ SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const
   reached_.assign(count, false);
   ReadRecords(reader);
 
+  if (naming != nullptr) top_names_.Reserve(naming->TopDirectory());
   for (std::size_t menu = 0; menu < map.menus().size(); ++menu) {
     const std::string title = PlainTitleText(map.menus()[menu].title);
     const std::string stem =
@@ -74,8 +75,9 @@ SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const
       for (std::size_t prompt = 0; prompt < mapped.targets.size(); ++prompt) {
         const std::uint32_t page = PageAt(mapped.targets[prompt]);
         if (own_only && page != kNoPage && pages_[page].parent != kNoPage) continue;
-        LeadTo(page, menu_directories_[menu],
-               prompt < mapped.prompts.size() ? PlainTitleText(mapped.prompts[prompt]) : std::string());
+        std::string text =
+            prompt < mapped.prompts.size() ? PlainTitleText(mapped.prompts[prompt]) : std::string();
+        LeadTo(page, menu_directories_[menu], text);
       }
     }
     WalkFrom(0, own_only);
@@ -86,7 +88,9 @@ SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const
     const PagePlan& plan = pages_[page];
     const std::size_t first = order_.size();
     pages_[page].outside_menus = true;
-    LeadTo(page, plan.menu != guide::layout::kNoIndex ? menu_directories_[plan.menu] : OtherDirectory(), "");
+    std::string no_text;
+    LeadTo(page, plan.menu != guide::layout::kNoIndex ? menu_directories_[plan.menu] : OtherDirectory(),
+           no_text);
     WalkFrom(first, true);
     WalkFrom(first, false);
   }
@@ -111,13 +115,14 @@ void SitePlan::ReadRecords(guide::GuideReader& reader) {
     PagePlan& plan = pages_[page];
     const std::uint32_t offset = map_.records()[page].offset;
     plan.type = map_.records()[page].type;
+    // Only lists and menus lead on; of a long entry the fixed part says all the plan needs.
     guide::EntryFields fields;
-    if (reader.ReadAt(offset, record, damage)) {
+    bool read = false;
+    if (plan.type != guide::RecordType::kLongEntry && reader.ReadAt(offset, record, damage)) {
       fields = record;
-    } else {
-      plan.readable = false;
-      if (first_damage_.empty()) first_damage_ = damage;
-      if (!reader.ReadFieldsAt(offset, fields, damage)) continue;
+      read = true;
+    } else if (!reader.ReadFieldsAt(offset, fields, damage)) {
+      continue;
     }
     if (plan.type == guide::RecordType::kMenu) continue;  // a menu among the entries has no links
     const guide::EntryLinks& links = fields.links;
@@ -131,7 +136,7 @@ void SitePlan::ReadRecords(guide::GuideReader& reader) {
       plan.menu = links.menu;
       plan.prompt = links.prompt;
     }
-    if (!plan.readable) continue;
+    if (!read) continue;
     std::vector<Item>& items = items_[page];
     for (const guide::ListItem& item : record.items)
       items.push_back({PageAt(item.target), TitleText(item.text)});
@@ -140,23 +145,23 @@ void SitePlan::ReadRecords(guide::GuideReader& reader) {
   }
 }
 
-void SitePlan::LeadTo(std::uint32_t page, const std::string& directory, std::string text) {
+void SitePlan::LeadTo(std::uint32_t page, const std::string& directory, std::string& text) {
   if (page == kNoPage || reached_[page]) return;
   reached_[page] = true;
-  leads_[page] = {directory, std::move(text)};
+  leads_[page] = {&directory, std::move(text)};
   order_.push_back(page);
 }
 
 void SitePlan::WalkFrom(std::size_t first, bool own_only) {
   for (std::size_t at = first; at < order_.size(); ++at) {
     const std::uint32_t page = order_[at];
-    const std::vector<Item>& items = items_[page];
+    std::vector<Item>& items = items_[page];
     for (std::size_t item = 0; item < items.size(); ++item) {
       const std::uint32_t target = items[item].target;
       if (own_only && target != kNoPage &&
           (pages_[target].parent != page || pages_[target].parent_line != item))
         continue;
-      LeadTo(target, leads_[page].directory, items[item].text);
+      LeadTo(target, *leads_[page].directory, items[item].text);
     }
   }
 }
@@ -187,13 +192,13 @@ void SitePlan::ClaimNames(guide::GuideReader& reader, const EntryNaming* naming)
   for (const std::uint32_t page : order_) {
     PagePlan& plan = pages_[page];
     std::string directory, stem;
-    if (naming == nullptr || !naming->Name(map_.records()[page].offset, directory, stem, plan.title)) {
-      directory = leads_[page].directory;
-      plan.title = leads_[page].text;
-      if (plan.title.empty()) plan.title = OwnTitle(reader, page);
-      if (plan.title.empty()) plan.title = kUntitled;
-      stem = SafeStem(plan.title);
-    }
+    const bool named =
+        naming != nullptr && naming->Name(map_.records()[page].offset, directory, stem, plan.title);
+    if (!named) directory = *leads_[page].directory;
+    if (plan.title.empty()) plan.title = std::move(leads_[page].text);
+    if (plan.title.empty()) plan.title = OwnTitle(reader, page);
+    if (plan.title.empty()) plan.title = kUntitled;
+    if (!named) stem = SafeStem(plan.title);
     auto [space, added] = spaces.try_emplace(directory);
     if (added) made.push_back(directory);
     plan.path = directory.empty() ? std::string() : directory + '/';

@@ -27,8 +27,11 @@ inline constexpr std::uint32_t kNoPage = 0xFFFFFFFF;
 class EntryNaming {
  public:
   virtual ~EntryNaming() = default;
-  /// The directory (may be empty or "a/b"), stem and title (code page 437) of the page for
-  /// the record at `offset`; false to leave it to the texts.
+  /// The directory at the site's root under which Name() puts its pages, kept from the
+  /// menus' directories.
+  virtual std::string TopDirectory() const = 0;
+  /// The directory (under TopDirectory(), "a/b"), stem and title (code page 437; empty for
+  /// the text's) of the page for the record at `offset`; false to leave it all to the texts.
   virtual bool Name(std::uint32_t offset, std::string& directory, std::string& stem,
                     std::string& title) const = 0;
 };
@@ -38,7 +41,6 @@ struct PagePlan {
   std::string path;   // from the site root: "Expert-Guide/Welcome-To-EG.html"
   std::string title;  // code page 437, blanks collapsed
   guide::RecordType type = guide::RecordType::kShortEntry;
-  bool readable = true;            // false: the record's variable part is damaged
   std::uint32_t parent = kNoPage;  // the list above, from the record's fields
   std::uint16_t parent_line = guide::layout::kNoIndex;
   bool parent_line_links_here = false;  // that item of the parent leads to this page
@@ -55,17 +57,14 @@ struct MenuPlan {
 
 class SitePlan {
  public:
-  /// Reads every record once through `reader` (in file order), and those that no text
-  /// names a second time for their own text.
+  /// Reads every list once through `reader` (in file order), the fixed part of every long
+  /// entry, and those records that no text names a second time for their own text.
   SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const EntryNaming* naming);
 
   const std::vector<PagePlan>& pages() const { return pages_; }
   const std::vector<MenuPlan>& menus() const { return menus_; }
   /// Every directory the pages need, each after the one that holds it.
   const std::vector<std::string>& directories() const { return directories_; }
-  /// The first damage met: what stopped the map, or a record that cannot be read; empty
-  /// when the whole guide reads.
-  const std::string& first_damage() const { return first_damage_; }
   /// The page a stored offset leads to, or kNoPage.
   std::uint32_t PageAt(std::uint32_t offset) const;
 
@@ -75,12 +74,13 @@ class SitePlan {
     std::string text;  // its title, should it be the first to lead there
   };
   struct Lead {
-    std::string directory;
+    const std::string* directory = nullptr;  // one of menu_directories_, or other_directory_
     std::string text;
   };
 
   void ReadRecords(guide::GuideReader& reader);
-  void LeadTo(std::uint32_t page, const std::string& directory, std::string text);
+  /// Takes `text` (leaving it empty) only when `page` is reached here first.
+  void LeadTo(std::uint32_t page, const std::string& directory, std::string& text);
   void WalkFrom(std::size_t first, bool own_only);
   const std::string& OtherDirectory();
   std::string OwnTitle(guide::GuideReader& reader, std::uint32_t page);
@@ -95,7 +95,6 @@ class SitePlan {
   std::string other_directory_;  // claimed when a page first needs it
   NameSpace top_names_;
   std::vector<std::string> directories_;
-  std::string first_damage_;
   // Only while planning: the lists' items, the text that first leads to each page, and
   // the order in which pages were reached.
   std::vector<std::vector<Item>> items_;

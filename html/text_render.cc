@@ -121,6 +121,26 @@ void AppendStoredLine(std::string& out, std::string_view stored, const std::vect
   markup.Finish();
 }
 
+void ShownLine::Read(std::string_view stored) {
+  text.clear();
+  runs.clear();
+  guide::ForEachDisplaySpan(stored, [this](std::string_view bytes, guide::DisplayAttribute attribute) {
+    if (runs.empty() || runs.back().attribute != attribute) runs.push_back({text.size(), attribute});
+    text += bytes;
+  });
+}
+
+void AppendShownLine(std::string& out, const ShownLine& line, const std::vector<LineLink>& links) {
+  LineMarkup markup(out, links);
+  for (std::size_t run = 0; run < line.runs.size(); ++run) {
+    const std::size_t end = run + 1 < line.runs.size() ? line.runs[run + 1].begin : line.text.size();
+    const std::string_view text =
+        std::string_view(line.text).substr(line.runs[run].begin, end - line.runs[run].begin);
+    markup.Text(text, line.runs[run].attribute);
+  }
+  markup.Finish();
+}
+
 void AppendPlainText(std::string& out, std::string_view text) { AppendEscaped(out, text); }
 
 }  // namespace html

@@ -28,6 +28,23 @@ std::string ClassOf(guide::DisplayAttribute attribute);
 /// one that overlaps the one before it or runs past the line is cut or left out.
 void AppendStoredLine(std::string& out, std::string_view stored, const std::vector<LineLink>& links = {});
 
+/// A stored line as it is shown, read once: its displayed bytes (what references are
+/// found in) and the attribute each run of them is shown in.
+struct ShownLine {
+  struct Run {
+    std::size_t begin = 0;
+    guide::DisplayAttribute attribute;
+  };
+  std::string text;
+  std::vector<Run> runs;  // in order, the first at 0; each lasts to the next one
+
+  /// Reads `stored` into this line, replacing what it held (its room is kept).
+  void Read(std::string_view stored);
+};
+
+/// The same as AppendStoredLine, for a line already read.
+void AppendShownLine(std::string& out, const ShownLine& line, const std::vector<LineLink>& links);
+
 /// The same for text that holds no blank runs (a menu prompt), shown as it stands.
 void AppendPlainText(std::string& out, std::string_view text);
 

@@ -25,7 +25,7 @@ constexpr const char* kChromiumFlags[] = {"--headless",
                                           "--disable-background-networking",
                                           "--disable-component-update",
                                           "--disable-sync"};
-constexpr char kScreenshotSize[] = "--window-size=900,600";
+constexpr char kScreenshotSize[] = "--window-size=860,540";
 
 std::optional<fs::path> Chromium() {
   const char* path = std::getenv("PATH");
@@ -125,38 +125,66 @@ TEST_F(Browser, OpensTheIndexAndFollowsASeeAlsoLink) {
   EXPECT_EQ(TextOf(followed, "<h1"), "Weft");
 }
 
-TEST_F(Browser, SearchShowsTheResultsOfTheQueryInItsAddress) {
+// The list's own references are links too: a SeeAlso: item and a table mention.
+TEST_F(Browser, FollowsTheListsOwnReferences) {
   TempDir dir;
   const fs::path site = dir.path() / "site";
-  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildOwnGuide(dir.path()), site), "");
+  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildSampleListGuide(dir.path()), site), "");
+  const fs::path open = site / "int" / "21" / "3D.html";
+  const std::string entry = DomOf(FileUrl(open));
+  EXPECT_EQ(TextOf(entry, "<h1"), "INT 21/AH=3Dh - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)");
+  const std::string create = HrefOf(entry, "SeeAlso:", "AH=3Ch");
+  ASSERT_EQ(create, "3C.html");
+  EXPECT_EQ(TextOf(DomOf(FileUrl(open.parent_path() / create)), "<h1"),
+            "INT 21/AH=3Ch - DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE (SAMPLE)");
+  const std::string table = HrefOf(entry, "error code", "#01680 at AH=59h");
+  ASSERT_EQ(table, "59-BX0000.html#t01680");
+  const std::string errors = DomOf(FileUrl(open.parent_path() / "59-BX0000.html"));
+  EXPECT_EQ(TextOf(errors, "<span id=\"t01680\""), "(Table 01680)");
+}
+
+// What a search form sends, search.html?q=..., runs on load, as typing runs it.
+TEST_F(Browser, SearchFindsEntriesByTheirRegistersTitlesAndTables) {
+  TempDir dir;
+  const fs::path site = dir.path() / "site";
+  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildSampleListGuide(dir.path()), site), "");
+  const std::string open = "INT 21/AH=3Dh - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)";
   struct Case {
     const char* query;  // as a form sends it
     std::string first;  // the first result's text
     std::string status;
   };
   const Case cases[] = {
-      {"weft", "Weft", "1 result."},
-      {"ARRAY", "Array", "2 results."},
+      {"21%2F3D", open, "2 results."},
+      {"INT+21+AH%3D3D", open, "2 results."},
+      {"3D", open, "2 results."},
+      {"21%2F3d", open, "2 results."},
+      {"2F%2F1116", "INT 2F/AX=1116h - DOS 4+ - NETWORK REDIRECTOR - OPEN EXISTING FILE (SAMPLE)",
+       "1 result."},
+      {"open+existing", open, "2 results."},
+      {"01402", "Table 01402", "1 result."},
+      {"%2301680", "Table 01680", "1 result."},
       {"no+such+thing", "", "Nothing found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     const std::string dom = DomOf(FileUrl(site / "search.html") + "?q=" + c.query);
     EXPECT_EQ(TextOf(dom, "<p id=\"status\""), c.status);
-    EXPECT_EQ(TextOf(dom, "<li", dom.find("id=\"results\"")), c.first);
+    const std::size_t results = dom.find("id=\"results\"");
+    EXPECT_EQ(TextOf(dom, "<a", dom.find("<li", results)), c.first);
   }
 }
 
+// The README's picture of an entry page (docs/html-entry-page.png) is this one.
 TEST_F(Browser, TakesAScreenshotOfAnEntryPage) {
   TempDir dir;
   const fs::path site = dir.path() / "site";
-  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildOwnGuide(dir.path()), site), "");
+  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildSampleListGuide(dir.path()), site), "");
   const fs::path screenshot = fs::path(LOOMWRIGHT_BINARY_DIR) / "html-entry-page.png";
   fs::remove(screenshot);
-  Run(FileUrl(site / "Weaving" / "Array.html"), {"--screenshot=" + screenshot.string(), kScreenshotSize});
+  Run(FileUrl(site / "int" / "21" / "3D.html"), {"--screenshot=" + screenshot.string(), kScreenshotSize});
   ASSERT_TRUE(fs::exists(screenshot));
-  const std::string png = test_support::ReadFile(screenshot);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(test_support::ReadFile(screenshot).substr(1, 3), "PNG");
   std::cout << "screenshot: " << screenshot << "\n";
 }
 

@@ -83,28 +83,36 @@ std::string ReadBytes(const fs::path& path) {
   return bytes.str();
 }
 
-// The string literals of search-index.js's arrays, each array as a list of its values.
-std::vector<std::vector<std::string>> IndexRows(const std::string& script) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string>* row = nullptr;
+// The values of search-index.js's arrays: each row (an array in an array) as the list of
+// its strings and numbers, and each string that stands alone in the outer array as a row
+// of its own marked by `alone`.
+struct IndexRow {
+  bool alone = false;
+  std::vector<std::string> values;
+};
+
+std::vector<IndexRow> IndexRows(const std::string& script) {
+  std::vector<IndexRow> rows;
+  int depth = 0;
   for (std::size_t at = 0; at < script.size(); ++at) {
     const char byte = script[at];
     if (byte == '[') {
-      row = &rows.emplace_back();
+      if (++depth == 2) rows.emplace_back();
     } else if (byte == ']') {
-      row = nullptr;
-    } else if (byte == '"' && row != nullptr) {
+      --depth;
+    } else if (byte == '"' && depth >= 1) {
       std::string value;
       for (++at; at < script.size() && script[at] != '"'; ++at) {
         if (script[at] == '\\') ++at;
         value += script[at];
       }
-      row->push_back(value);
-    } else if (row != nullptr && byte >= '0' && byte <= '9') {
+      if (depth == 1) rows.push_back({true, {value}});
+      if (depth == 2) rows.back().values.push_back(value);
+    } else if (depth == 2 && byte >= '0' && byte <= '9') {
       std::string number;
       while (at < script.size() && script[at] >= '0' && script[at] <= '9') number += script[at++];
       --at;
-      row->push_back(number);
+      rows.back().values.push_back(number);
     }
   }
   return rows;
@@ -188,18 +196,24 @@ std::vector<std::string> BrokenLinks(const fs::path& root) {
     const std::string& script = index->second;
     const std::size_t tables_at = std::min(script.find(kTablesStart), script.size());
     std::vector<std::string> page_paths;
-    for (const std::vector<std::string>& row : IndexRows(script.substr(0, tables_at))) {
-      if (row.size() < 2) continue;
-      page_paths.push_back(row[0] + ".html");
-      check("search-index.js", page_paths.back());
-    }
-    for (const std::vector<std::string>& row : IndexRows(script.substr(tables_at))) {
-      if (row.size() != 3) continue;
-      const std::size_t page = std::stoul(row[1]);
-      if (page >= page_paths.size()) {
-        broken.push_back("search-index.js: table " + row[0] + " names page " + row[1]);
+    std::string directory;
+    for (const IndexRow& row : IndexRows(script.substr(0, tables_at))) {
+      if (row.alone) {
+        directory = row.values[0].empty() ? "" : row.values[0] + "/";
+      } else if (row.values.size() == 2) {
+        page_paths.push_back(directory + row.values[0] + ".html");
+        check("search-index.js", page_paths.back());
       } else {
-        check("search-index.js", page_paths[page] + "#" + row[2]);
+        broken.push_back("search-index.js: a page row of " + std::to_string(row.values.size()) + " values");
+      }
+    }
+    for (const IndexRow& row : IndexRows(script.substr(tables_at))) {
+      if (row.alone || row.values.size() != 3) continue;
+      const std::size_t page = std::stoul(row.values[1]);
+      if (page >= page_paths.size()) {
+        broken.push_back("search-index.js: table " + row.values[0] + " names page " + row.values[1]);
+      } else {
+        check("search-index.js", page_paths[page] + "#" + row.values[2]);
       }
     }
   }

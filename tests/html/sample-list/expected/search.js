@@ -6,19 +6,29 @@
   var status = document.getElementById("status");
   var results = document.getElementById("results");
 
-  var keys = index.pages.map(function (page) {
-    var parts = page[2] ? page[2].split(" ") : [];
-    var registers = parts.slice(1).map(function (part) {
-      var pair = part.split("=");
-      return { name: pair[0], value: pair[1] };
-    });
-    return parts.length ? { interrupt: parts[0], registers: registers } : null;
+  var pages = [];
+  var directory = "";
+  index.pages.forEach(function (row) {
+    if (typeof row === "string") directory = row ? row + "/" : "";
+    else pages.push({ path: directory + row[0] + ".html", title: row[1] });
   });
+
+  var keyPattern = /^INT ([0-9A-F]{2})((?:\/[A-Z]+=[0-9A-FX]+h)*)(?: - |$)/;
+  function keyOf(title) {
+    var found = keyPattern.exec(title);
+    if (!found || / \(Part \d+\)$/.test(title)) return null;
+    var registers = found[2].split("/").slice(1).map(function (part) {
+      var pair = part.split("=");
+      return { name: pair[0], value: pair[1].slice(0, -1) };
+    });
+    return { interrupt: found[1], registers: registers };
+  }
+  var keys = pages.map(function (page) { return keyOf(page.title); });
   var entriesOf = {};
   keys.forEach(function (key) {
     if (key) entriesOf[key.interrupt] = (entriesOf[key.interrupt] || 0) + 1;
   });
-  var titles = index.pages.map(function (page) { return page[1].toLowerCase(); });
+  var titles = pages.map(function (page) { return page.title.toLowerCase(); });
 
   function isHex(text) { return /^[0-9A-F]+$/.test(text); }
 
@@ -58,6 +68,7 @@
     if (!key) return -1;
     if (query.bare) {
       var value = [{ name: "", value: query.interrupt }];
+      if (key.interrupt === query.interrupt && !key.registers.length) return 1;
       if (registersMatch(value, key.registers, true)) return key.registers.length === 1 ? 1 : 2;
       if (key.interrupt === query.interrupt) return 3;
       return registersMatch(value, key.registers, false) ? 4 : -1;
@@ -93,7 +104,7 @@
     }
     var key = parseKey(query);
     var words = query.toLowerCase().split(/\s+/).filter(function (word) { return word; });
-    index.pages.forEach(function (page, at) {
+    pages.forEach(function (page, at) {
       var rank = key ? keyRank(key, keys[at]) : -1;
       if (rank < 0 && words.length) rank = titleRank(words, titles[at]);
       if (rank < 0) return;
@@ -115,14 +126,14 @@
       var item = document.createElement("li");
       var link = document.createElement("a");
       if (result.table) {
-        var page = index.pages[result.table[1]];
-        link.href = page[0] + ".html#" + result.table[2];
+        var page = pages[result.table[1]];
+        link.href = page.path + "#" + result.table[2];
         link.textContent = "Table " + result.table[0];
         item.appendChild(link);
-        item.appendChild(document.createTextNode(" in " + page[1]));
+        item.appendChild(document.createTextNode(" in " + page.title));
       } else {
-        link.href = index.pages[result.order][0] + ".html";
-        link.textContent = index.pages[result.order][1];
+        link.href = pages[result.order].path;
+        link.textContent = pages[result.order].title;
         item.appendChild(link);
       }
       results.appendChild(item);
