@@ -77,6 +77,7 @@ peak_kb() {  # the peak resident set of a command, in KB
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 status=0
+: >"$bench_dir/links"
 printf '| scale | guide MB | pages | site MB | index KB | dump s | html s | ratio min | ratio median | ratio max | dump KB | html KB |\n'
 printf '|------:|---------:|------:|--------:|---------:|-------:|-------:|----------:|-------------:|----------:|--------:|--------:|\n'
 for scale in "${scales[@]}"; do
@@ -99,6 +100,27 @@ for scale in "${scales[@]}"; do
     [[ $pair -eq $((repeats - 1)) ]] || rm -rf "$site"
   done
   pages=$(find "$site" -name '*.html' | wc -l)
+  links=$(python3 - "$site" <<'COUNT'
+# The list's own references in the site's entry text, and how many of them are links:
+# the items of SeeAlso: lines, and #NNNNN table mentions elsewhere.
+import html, pathlib, re, sys
+items = item_links = mentions = mention_links = 0
+mention = re.compile(r"(?<![A-Za-z0-9])#[0-9]{4,6}")
+for page in pathlib.Path(sys.argv[1]).rglob("*.html"):
+    text = page.read_text(encoding="utf-8")
+    for entry in re.findall(r'<pre class="entry">(.*?)</pre>', text, re.S):
+        for line in entry.split("\n"):
+            shown = html.unescape(re.sub(r"<[^>]*>", "", line))
+            linked = line.count("<a ")
+            if shown.startswith("SeeAlso:"):
+                items += len([item for item in shown[8:].split(",") if item.strip()])
+                item_links += linked
+            else:
+                mentions += len(mention.findall(shown))
+                mention_links += linked
+print(f"{item_links} of {items} SeeAlso: items and {mention_links} of {mentions} table mentions are links")
+COUNT
+)
   site_bytes=$(du -sb "$site" | cut -f1)
   index_bytes=$(stat -c %s "$site/search-index.js")
   rm -rf "$site"
@@ -106,6 +128,7 @@ for scale in "${scales[@]}"; do
   html_kb=$(peak_kb "$toolchain" html "$guide" "$site")
   rm -rf "$site"
   ratio_median=$(median <"$bench_dir/ratios")
+  echo "${scale}x: $links" >>"$bench_dir/links"
   printf '| %sx | %.1f | %d | %.1f | %d | %.3f | %.3f | %.2f | %.2f | %.2f | %d | %d |\n' \
     "$scale" "$(echo "$(stat -c %s "$guide") / 1000000" | bc -l)" "$pages" \
     "$(echo "$site_bytes / 1000000" | bc -l)" "$((index_bytes / 1000))" \
@@ -121,5 +144,6 @@ for scale in "${scales[@]}"; do
     status=1
   fi
 done
+cat "$bench_dir/links"
 echo "targets: html at most $max_dump_ratio times dump (median of $repeats pairs); the 1x search index under $max_index_bytes bytes"
 exit "$status"
