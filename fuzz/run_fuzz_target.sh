@@ -30,7 +30,7 @@ case $target in
   list_index_fuzzer)
     default_seconds=30 stem=list-index-fuzz max_len=65536 dict=fuzz/list_index.dict make_seeds=fuzz/make_list_corpus.sh ;;
   html_fuzzer)
-    default_seconds=30 stem=html-fuzz max_len=65536 ;;
+    default_seconds=30 stem=html-fuzz max_len=65536 make_seeds=fuzz/make_html_corpus.sh ;;
   *)
     echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, list_index_fuzzer, html_fuzzer)" >&2
     exit 2 ;;
