@@ -13,8 +13,6 @@ namespace html {
 namespace {
 
 constexpr char kItemAnchorPrefix[] = "i";
-// A parser drops the line end that follows <pre>, so each one gets a line end of its own
-// and an empty first line survives.
 constexpr char kEmptyText[] = "<p class=\"note\">This entry holds no text.</p>\n";
 // An item with nothing to show still needs something to click.
 constexpr char kBlankItem[] = " ";
@@ -45,8 +43,7 @@ PageFrame EntryPages::FrameOf(std::uint32_t page) const {
   PageFrame frame;
   frame.path = plan.path;
   frame.title = plan.title;
-  frame.crumbs.push_back(
-      {kIndexPage, guide_title_.empty() ? std::string("Contents") : PlainTitleText(guide_title_)});
+  frame.crumbs.push_back({kIndexPage, GuideTitle(guide_title_)});
   if (plan.menu != guide::layout::kNoIndex) frame.crumbs.push_back(MenuLink(plan.menu));
   std::vector<std::uint32_t> ancestors;
   for (std::uint32_t above = plan.parent;
@@ -102,6 +99,8 @@ void EntryPages::AppendList(SiteFiles& files, const PagePlan& plan, const guide:
     out += kEmptyText;
     return;
   }
+  // A parser drops the line end that follows <pre>, so each one gets a line end of its own
+  // and an empty first line survives.
   out += "<pre class=\"list\">\n";
   for (std::size_t item = 0; item < record.items.size(); ++item) {
     if (item > 0) out += '\n';
@@ -166,7 +165,8 @@ void EntryPages::AppendLongEntry(SiteFiles& files, std::uint32_t page, const gui
     const std::uint32_t target = plan_.PageAt(see_also.target);
     const SiteLink link{target == kNoPage ? std::string() : plan_.pages()[target].path, see_also.name};
     if (link.empty()) {
-      AppendEscaped(out, see_also.name);
+      AppendEscaped(out,
+                    see_also.name.empty() ? std::string_view(kUntitled) : std::string_view(see_also.name));
     } else {
       AppendLink(out, plan.path, link);
     }
@@ -187,7 +187,7 @@ void EntryPages::AppendMenu(SiteFiles& files, const PagePlan& plan, const guide:
     const std::uint32_t target = plan_.PageAt(record.prompt_targets[prompt]);
     const std::string text = PlainTitleText(record.prompts[prompt]);
     if (target == kNoPage) {
-      AppendEscaped(out, text);
+      AppendEscaped(out, text.empty() ? std::string(kUntitled) : text);
     } else {
       AppendLink(out, plan.path, {plan_.pages()[target].path, text});
     }

@@ -10,8 +10,6 @@ namespace html {
 
 namespace {
 
-constexpr char kUntitledGuide[] = "(untitled guide)";
-
 void AppendMenu(std::string& out, std::size_t index, const guide::MappedMenu& menu, const SitePlan& plan) {
   out += "<section id=\"";
   out += plan.menus()[index].anchor;
@@ -30,7 +28,7 @@ void AppendMenu(std::string& out, std::size_t index, const guide::MappedMenu& me
     const std::uint32_t page = plan.PageAt(menu.targets[prompt]);
     out += "<li>";
     if (page == kNoPage) {
-      AppendEscaped(out, text.empty() ? std::string("(untitled)") : text);
+      AppendEscaped(out, text.empty() ? std::string(kUntitled) : text);
     } else {
       AppendLink(out, kIndexPage, {plan.pages()[page].path, text});
     }
@@ -77,8 +75,7 @@ void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const gu
   std::string& out = files.text();
   PageFrame frame;
   frame.path = kIndexPage;
-  frame.title = PlainTitleText(header.title);
-  if (frame.title.empty()) frame.title = kUntitledGuide;
+  frame.title = GuideTitle(header.title);
   AppendPageStart(out, frame);
   if (!damage.empty()) {
     out += "<p class=\"note\">This guide is damaged (";

@@ -25,8 +25,6 @@ constexpr char kSearchBoxStart[] = "<form class=\"find\" role=\"search\" action=
 constexpr char kSearchBoxEnd[] =
     "\" method=\"get\"><input name=\"q\" type=\"search\" aria-label=\"Search the guide\" "
     "placeholder=\"Search\"></form>\n";
-// The text of a link whose own text is empty: something to click.
-constexpr char kNoText[] = "(untitled)";
 constexpr char kMainStart[] = "</header>\n<main id=\"main\">\n<h1>";
 
 void AppendHref(std::string& out, std::string_view from, std::string_view to) {
@@ -65,7 +63,8 @@ void AppendLink(std::string& out, std::string_view from, const SiteLink& link) {
   out += "<a ";
   AppendHref(out, from, link.path);
   out += '>';
-  AppendEscaped(out, link.text.empty() ? std::string_view(kNoText) : std::string_view(link.text));
+  // A link whose own text is empty still needs something to click.
+  AppendEscaped(out, link.text.empty() ? std::string_view(kUntitled) : std::string_view(link.text));
   out += "</a>";
 }
 

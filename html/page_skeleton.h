@@ -15,6 +15,10 @@ inline constexpr char kSearchPage[] = "search.html";
 inline constexpr char kSearchScript[] = "search.js";
 inline constexpr char kSearchIndex[] = "search-index.js";
 
+/// What a page shows for a text the guide leaves empty.
+inline constexpr char kUntitled[] = "(untitled)";
+inline constexpr char kUntitledGuide[] = "(untitled guide)";
+
 /// A link to another file of the site: its path from the site root, with any "#fragment",
 /// and its text (code page 437).
 struct SiteLink {

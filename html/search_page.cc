@@ -44,8 +44,7 @@ void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
   PageFrame frame;
   frame.path = kSearchPage;
   frame.title = kSearchTitle;
-  frame.crumbs.push_back(
-      {kIndexPage, header.title.empty() ? std::string("Contents") : PlainTitleText(header.title)});
+  frame.crumbs.push_back({kIndexPage, GuideTitle(header.title)});
   frame.up = frame.crumbs.front();
   frame.scripts = {kSearchIndex, kSearchScript};
   AppendPageStart(out, frame);

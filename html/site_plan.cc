@@ -6,12 +6,12 @@
 #include <tuple>
 
 #include "guide/display_text.h"
+#include "html/page_skeleton.h"
 
 namespace html {
 
 namespace {
 
-constexpr char kUntitled[] = "(untitled)";
 constexpr char kOtherDirectory[] = "pages";
 constexpr char kMenuDirectoryPrefix[] = "menu-";
 constexpr char kTitleCut[] = "...";
@@ -49,6 +49,11 @@ bool IsLongEntry(const PagePlan& page) { return page.type == guide::RecordType::
 std::string TitleText(std::string_view stored) { return Collapsed(guide::DisplayedText(stored)); }
 
 std::string PlainTitleText(std::string_view text) { return Collapsed(text); }
+
+std::string GuideTitle(std::string_view header_title) {
+  std::string title = PlainTitleText(header_title);
+  return title.empty() ? std::string(kUntitledGuide) : title;
+}
 
 SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const EntryNaming* naming)
     : map_(map), guide_title_(reader.header().title) {

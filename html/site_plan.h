@@ -108,6 +108,8 @@ class SitePlan {
 std::string TitleText(std::string_view stored);
 /// The same for a string held as it stands (menu prompts, see-also names): 0xFF is a blank.
 std::string PlainTitleText(std::string_view text);
+/// The guide's title from its header, as pages show it.
+std::string GuideTitle(std::string_view header_title);
 
 inline constexpr std::size_t kLongestTitle = 160;
 

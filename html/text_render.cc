@@ -141,6 +141,4 @@ void AppendShownLine(std::string& out, const ShownLine& line, const std::vector<
   markup.Finish();
 }
 
-void AppendPlainText(std::string& out, std::string_view text) { AppendEscaped(out, text); }
-
 }  // namespace html

@@ -45,7 +45,4 @@ struct ShownLine {
 /// The same as AppendStoredLine, for a line already read.
 void AppendShownLine(std::string& out, const ShownLine& line, const std::vector<LineLink>& links);
 
-/// The same for text that holds no blank runs (a menu prompt), shown as it stands.
-void AppendPlainText(std::string& out, std::string_view text);
-
 }  // namespace html
