@@ -15,7 +15,8 @@
 #   GUIDE_TOOL     loomwright-ng binary whose `make` is timed on each converted list, in the
 #                  same two states, against bench/make_floor (default: the one built alongside)
 #   MAKE_FLOOR     the make floor binary; when unset, built with the release build
-#   FLOOR_OBJECTS  how the make floor replaces an old object: rename (default) or unlink
+#   FLOOR_OBJECTS  how the make floor replaces an old object: unlink (default: remove it, then
+#                  rename, as make does) or rename (over it)
 #   BENCH_DIR      scratch directory for the lists and the runs (default /tmp/loomwright-bench)
 #   SCALES         list sizes to run, smallest first (default "1 4 20")
 #   STATES         "fresh", "rerun" or both (default "fresh rerun")
@@ -35,7 +36,7 @@ readonly states
 readonly repeats="${REPEATS:-7}"
 readonly seed="${SEED:-1}"
 readonly floor_replace="${FLOOR_REPLACE:-unlink}"
-readonly floor_objects="${FLOOR_OBJECTS:-rename}"
+readonly floor_objects="${FLOOR_OBJECTS:-unlink}"
 readonly time_command=/usr/bin/time
 
 # The targets: median ratio to the fair floor at the largest size in every state,

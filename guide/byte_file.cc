@@ -108,7 +108,8 @@ void InputFile::SeekTo(std::uint64_t offset) {
   next_ = end_ = 0;
 }
 
-OutputFile::OutputFile(std::string final_name) : final_name_(std::move(final_name)) {
+OutputFile::OutputFile(std::string final_name, Replacement replacement)
+    : final_name_(std::move(final_name)), replacement_(replacement) {
   buffer_.reserve(kFileBufferSize);  // before the file exists: nothing to remove if it fails
   namespace platform = textfile::platform;
   const std::string directory = DirectoryOf(final_name_);
@@ -190,6 +191,11 @@ void OutputFile::Commit() {
   // Out of the table before the rename frees the name; the hold stays until after it,
   // so no other run takes the file for abandoned meanwhile.
   platform::KeepOnInterrupt(temporary_name_);
+  if (replacement_ == Replacement::kRemovingFirst && !platform::RemoveEntry(final_name_, failure) &&
+      failure != Failure::kMissing) {
+    Discard();
+    Fail(final_name_, 0, FailureText("cannot replace", failure));
+  }
   if (!platform::RenameEntry(temporary_name_, final_name_, failure)) {
     Discard();
     Fail(final_name_, 0, FailureText("cannot replace", failure));

@@ -58,7 +58,15 @@ class InputFile {
 /// run is removed and taken.
 class OutputFile {
  public:
-  explicit OutputFile(std::string final_name);
+  /// How Commit() puts the file in place of an old one of its name. kAtomic renames over
+  /// it, so the old file stays whole until the new one is. kRemovingFirst removes the old
+  /// name, then renames: on ext4 a rename that replaces a file forces the new file's data
+  /// out at once (and on a disk that discards freed blocks waits for the disk), which a
+  /// build's intermediate files need not pay for; an interrupted replacement may lose the
+  /// old file, never leave a part of the new one.
+  enum class Replacement { kAtomic, kRemovingFirst };
+
+  explicit OutputFile(std::string final_name, Replacement replacement = Replacement::kAtomic);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -77,6 +85,7 @@ class OutputFile {
   void Discard();
 
   std::string final_name_;
+  Replacement replacement_;
   std::string temporary_name_;
   bool temporary_exists_ = false;
   textfile::platform::FileHandle handle_ = textfile::platform::kNoFile;

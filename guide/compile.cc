@@ -119,12 +119,7 @@ class Compiler {
       OpenLong();
     }
     if (!blank) has_text_ = true;
-    if (line.find('\t') == std::string::npos) {
-      WriteLine(line);  // most lines: no copy
-      return;
-    }
-    ExpandTabsInto(expanded_, line);
-    WriteLine(expanded_);
+    WriteLine(line);
   }
 
   // Blank lines before an entry's first text decide nothing yet: they are its lines
@@ -150,10 +145,12 @@ class Compiler {
     pending_blanks_.clear();
   }
 
-  void WriteLine(std::string_view text) {
+  // `line` as typed: its TABs are expanded as it is coded, in one pass.
+  void WriteLine(std::string_view line) {
     // The room only grows, so a line costs no filling of it.
-    if (coded_.size() < text.size() + 1) coded_.resize(text.size() + 1);
-    std::size_t size = CodeInto(coded_.data(), text);
+    const std::size_t room = StoredLineRoom(line) + 1;
+    if (coded_.size() < room) coded_.resize(room);
+    std::size_t size = CodeStoredLine(coded_.data(), line);
     coded_[size++] = '\0';
     current_.text_size +=
         static_cast<std::uint32_t>(std::min<std::size_t>(size, layout::kLongestVariablePart + 1));
@@ -210,7 +207,6 @@ class Compiler {
   std::uint32_t see_also_line_ = 0;
   std::vector<std::uint32_t> pending_blanks_;
   bool pending_overflow_ = false;
-  std::string expanded_;
   std::string coded_;
 };
 

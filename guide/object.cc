@@ -121,7 +121,10 @@ class IndexInput {
 
 }  // namespace
 
-ObjectWriter::ObjectWriter(std::string path) : out_(std::move(path)) {
+// An object is a build product the next build makes again, so it pays no forced
+// write-out for an atomic replacement.
+ObjectWriter::ObjectWriter(std::string path)
+    : out_(std::move(path), OutputFile::Replacement::kRemovingFirst) {
   out_.Write(std::string(kHeaderSize, '\0'));
 }
 

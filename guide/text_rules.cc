@@ -121,6 +121,87 @@ void WalkBlankRuns(std::string_view text, Literal literal, Coded coded) {
 
 }  // namespace
 
+namespace {
+
+// Codes the pieces of an expanded line as they come: blanks that may still grow into a
+// run wait in `pending_` until the next byte that is no blank, so a run that a TAB starts
+// and the text continues is coded as one, exactly as CodeInto() codes the whole line.
+class LineCoder {
+ public:
+  explicit LineCoder(char* out) : put_(out) {}
+
+  void Blanks(std::size_t count) { pending_ += count; }
+  void Text(std::string_view bytes) {
+    std::size_t first = 0;
+    while (first < bytes.size() && bytes[first] == ' ') ++first;
+    pending_ += first;
+    if (first == bytes.size()) return;
+    FlushBlanks();
+    std::size_t last = bytes.size();
+    while (bytes[last - 1] == ' ') --last;
+    put_ += CodeInto(put_, bytes.substr(first, last - first));
+    pending_ = bytes.size() - last;
+  }
+  void FlushBlanks() {
+    std::size_t blanks = pending_;
+    pending_ = 0;
+    while (blanks >= layout::kShortestCodedRun) {
+      const std::size_t piece = std::min(blanks, layout::kLongestCodedRun);
+      *put_++ = static_cast<char>(layout::kBlankRunMarker);
+      *put_++ = static_cast<char>(piece);
+      blanks -= piece;
+    }
+    for (; blanks > 0; --blanks) *put_++ = ' ';  // a remainder of 1 or 2
+  }
+  char* end() const { return put_; }
+
+ private:
+  char* put_;
+  std::size_t pending_ = 0;
+};
+
+// TAB expansion feeding the coder instead of a string.
+class CodingTabExpander {
+ public:
+  explicit CodingTabExpander(LineCoder& coder) : coder_(coder) {}
+
+  void Plain(std::string_view bytes) {
+    while (const void* tab = std::memchr(bytes.data(), '\t', bytes.size())) {
+      const auto before = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+      coder_.Text(bytes.substr(0, before));
+      column_ += before;
+      const std::size_t blanks = kTabWidth - column_ % kTabWidth;
+      coder_.Blanks(blanks);
+      column_ += blanks;
+      bytes.remove_prefix(before + 1);
+    }
+    coder_.Text(bytes);
+    column_ += bytes.size();
+  }
+  void Code(DisplayCode, std::uint8_t, std::string_view raw) { coder_.Text(raw); }
+  void Character(char, std::string_view raw) {
+    coder_.Text(raw);
+    ++column_;
+  }
+
+ private:
+  LineCoder& coder_;
+  std::size_t column_ = 0;
+};
+
+}  // namespace
+
+std::size_t StoredLineRoom(std::string_view text) { return text.size() * kTabWidth; }
+
+std::size_t CodeStoredLine(char* out, std::string_view text) {
+  if (std::memchr(text.data(), '\t', text.size()) == nullptr) return CodeInto(out, text);
+  LineCoder coder(out);
+  CodingTabExpander expander(coder);
+  VisitDisplayText(text, expander);
+  coder.FlushBlanks();
+  return static_cast<std::size_t>(coder.end() - out);
+}
+
 std::size_t CodeInto(char* out, std::string_view text) {
   char* put = out;
   WalkBlankRuns(

@@ -32,6 +32,12 @@ void AppendCoded(std::string& out, std::string_view text);
 /// The same into `out`, which has room for text.size() bytes; returns the coded size.
 std::size_t CodeInto(char* out, std::string_view text);
 
+/// Codes a source line into `out` as the compiler stores it, CodeInto(ExpandTabs(text)), in
+/// one pass with no copy of the expanded line; returns the coded size. `out` has room for
+/// StoredLineRoom(text) bytes (a TAB takes at most 8 columns).
+std::size_t CodeStoredLine(char* out, std::string_view text);
+std::size_t StoredLineRoom(std::string_view text);
+
 /// The size AppendCoded() gives `text`.
 std::size_t CodedSize(std::string_view text);
 

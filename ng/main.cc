@@ -13,6 +13,7 @@
 #include "guide/decompile.h"
 #include "guide/dump.h"
 #include "guide/error.h"
+#include "guide/guide_search.h"
 #include "guide/linker.h"
 #include "guide/make.h"
 #include "guide/names.h"
@@ -22,6 +23,9 @@
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/terminal.h"
+#include "view/key_help.h"
+#include "view/run_view.h"
 
 namespace {
 
@@ -104,6 +108,34 @@ int RunHtml(const Invocation& call) {
   return 0;
 }
 
+int RunView(const Invocation& call) {
+  std::string refusal;
+  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), refusal);
+  if (!refusal.empty()) {
+    const std::string line = std::string(kProgramName) + ": " + refusal + "\n";
+    textfile::platform::WriteStandardError(line.data(), line.size());
+  }
+  return status;
+}
+
+constexpr std::string_view kIgnoreCaseFlag = "-i";
+// grep's statuses: a match, none; usage errors are 2 as for every verb.
+constexpr int kMatchedStatus = 0;
+constexpr int kNoMatchStatus = 1;
+
+int UsageError(const std::string& message);
+
+int RunSearch(const Invocation& call) {
+  std::string text;
+  if (!textfile::terminal::TypedText(call.operands[1], text))
+    return UsageError("TEXT holds a character that code page 437 does not have");
+  const bool matched = guide::SearchGuide(guide::FindIgnoringCase(call.operands[0]), text,
+                                          call.Has(kIgnoreCaseFlag), textfile::terminal::LocaleIsUtf8());
+  return matched ? kMatchedStatus : kNoMatchStatus;
+}
+
+constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII letters"}};
+
 constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it"}};
 
 int RunHelp(const Invocation& call);
@@ -161,6 +193,20 @@ constexpr Verb kVerbs[] = {
      "dumps of two guides can be compared with diff: a string's bytes other than\n"
      "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
      1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
+    {"view",
+     "GUIDE",
+     "read GUIDE on the whole screen, following its links",
+     view::kViewHelp,
+     1,
+     1,
+     "view needs one GUIDE",
+     {},
+     RunView},
+    {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",
+     "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
+     "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
+     "nothing did (or on an error), 2 on a usage error, as grep.\n",
+     2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
     {"html",
      "GUIDE DIR",
      "write GUIDE as a static web site into DIR",

@@ -143,6 +143,36 @@ TEST(GuideText, BlankRunsAreFoundAtEveryPlaceInTheLine) {
   }
 }
 
+std::string StoredLine(const std::string& text) {
+  std::string out(guide::StoredLineRoom(text), '\0');
+  out.resize(guide::CodeStoredLine(out.data(), text));
+  return out;
+}
+
+// Expanding and coding in one pass gives what expanding the line and then coding it gives:
+// every line of up to 7 pieces of 'x', blank, TAB and ^b, runs that TABs start, continue and
+// end, and runs of TABs past the 254 blanks of one coded piece.
+TEST(GuideText, TabsAreExpandedAsTheLineIsCoded) {
+  const std::string pieces[] = {"x", " ", "\t", "^b"};
+  for (std::size_t size = 0; size <= 7; ++size) {
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < size; ++i) lines *= 4;
+    for (std::size_t number = 0; number < lines; ++number) {
+      std::string text;
+      for (std::size_t i = 0, rest = number; i < size; ++i, rest /= 4) text += pieces[rest % 4];
+      std::string expected;
+      guide::AppendCoded(expected, guide::ExpandTabs(text));
+      ASSERT_EQ(StoredLine(text), expected) << test_support::Visible(text);
+    }
+  }
+  for (const std::string& text : {std::string(40, '\t') + " x", "a" + std::string(33, '\t') + "  ",
+                                  std::string(32, '\t') + "^c41" + std::string(31, ' ') + "\t"}) {
+    std::string expected;
+    guide::AppendCoded(expected, guide::ExpandTabs(text));
+    EXPECT_EQ(StoredLine(text), expected) << test_support::Visible(text);
+  }
+}
+
 std::vector<std::string> LinesOf(const std::string& bytes) {
   TempDir dir;
   WriteFile(dir.path() / "f", bytes);

@@ -1,0 +1,100 @@
+// view/run_view.cc - the viewer's loop: paint, wait for keys or a resize, press them.
+#include "view/run_view.h"
+
+#include <vector>
+
+#include "guide/guide_map.h"
+#include "guide/guide_reader.h"
+#include "textfile/terminal.h"
+#include "view/keys.h"
+#include "view/list_links.h"
+#include "view/screen.h"
+#include "view/viewer.h"
+
+namespace view {
+
+namespace {
+
+namespace terminal = textfile::terminal;
+
+// How long an ESC waits for the rest of a sequence; a terminal sends one at once.
+constexpr int kEscapeWaitMs = 50;
+// A pause that ends a jump typed into a list.
+constexpr int kTypingPauseMs = 1500;
+constexpr int kWaitForever = -1;
+
+// The terminal is put back however the loop ends: a quit, an error thrown through it.
+class FullScreen {
+ public:
+  FullScreen() = default;
+  ~FullScreen() { terminal::Leave(); }
+  FullScreen(const FullScreen&) = delete;
+  FullScreen& operator=(const FullScreen&) = delete;
+};
+
+bool IsRedraw(const Key& key) { return key.code == KeyCode::kControl && key.character == 'l'; }
+
+}  // namespace
+
+int RunView(const std::string& path, std::string& refusal) {
+  const terminal::Capabilities capabilities = terminal::Inspect();
+  if (!capabilities.full_screen) {
+    refusal = "view needs a full screen: " + capabilities.refusal;
+    return kNoScreenStatus;
+  }
+  guide::GuideReader reader(path);
+  const guide::GuideMap map(reader);
+  ListLinks links(reader, map);
+  Viewer viewer(reader, map, links);
+
+  std::string why;
+  if (!terminal::Enter(why)) {
+    refusal = "view needs a full screen: " + why;
+    return kNoScreenStatus;
+  }
+  const FullScreen taken;
+  ScreenPainter painter({capabilities.utf8, capabilities.colour});
+  KeyDecoder decoder(capabilities.utf8);
+  terminal::WindowSize size = terminal::Size();
+  viewer.Resize(size.rows, size.columns);
+  Screen screen;
+  std::string out;
+  std::vector<Key> keys;
+  char bytes[256];
+  while (!viewer.finished()) {
+    viewer.Draw(screen);
+    out.clear();
+    painter.Paint(screen, out);
+    if (!terminal::Write(out)) break;  // the terminal has gone
+    const int wait = decoder.Pending() ? kEscapeWaitMs : viewer.typing() ? kTypingPauseMs : kWaitForever;
+    std::size_t got = 0;
+    switch (terminal::Read(bytes, sizeof bytes, got, wait)) {
+      case terminal::Input::kClosed: return 0;
+      case terminal::Input::kResized:
+        size = terminal::Size();
+        viewer.Resize(size.rows, size.columns);
+        painter.Invalidate();
+        continue;
+      case terminal::Input::kTimeout:
+        if (decoder.Pending()) {
+          decoder.Flush(keys);
+        } else {
+          viewer.Pause();
+        }
+        break;
+      case terminal::Input::kBytes: decoder.Feed(std::string_view(bytes, got), keys); break;
+    }
+    for (const Key& key : keys) {
+      if (IsRedraw(key)) {
+        painter.Invalidate();
+      } else {
+        viewer.Press(key);
+      }
+      if (viewer.finished()) break;
+    }
+    keys.clear();
+  }
+  return 0;
+}
+
+}  // namespace view
