@@ -10,6 +10,7 @@
 #   guide_read_fuzzer   arbitrary bytes as a guide; 30 s; stem guide-read-fuzz
 #   list_index_fuzzer   guides in the clear through the list index; 30 s; stem list-index-fuzz
 #   view_fuzzer         arbitrary bytes as a guide in the viewer, random keys; 30 s; stem view-fuzz
+#   html_fuzzer         arbitrary bytes as a guide, written as a web edition; 30 s; stem html-fuzz
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,8 +32,10 @@ case $target in
     default_seconds=30 stem=list-index-fuzz max_len=65536 dict=fuzz/list_index.dict make_seeds=fuzz/make_list_corpus.sh ;;
   view_fuzzer)
     default_seconds=30 stem=view-fuzz max_len=65536 ;;
+  html_fuzzer)
+    default_seconds=30 stem=html-fuzz max_len=65536 make_seeds=fuzz/make_html_corpus.sh ;;
   *)
-    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, list_index_fuzzer, view_fuzzer)" >&2
+    echo "$me: unknown target '$target' (conversion_fuzzer, guide_build_fuzzer, guide_read_fuzzer, list_index_fuzzer, view_fuzzer, html_fuzzer)" >&2
     exit 2 ;;
 esac
 seconds=${2:-$default_seconds}

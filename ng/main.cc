@@ -18,6 +18,7 @@
 #include "guide/make.h"
 #include "guide/names.h"
 #include "guide/text_rules.h"
+#include "html/html_edition.h"
 #include "loomwright_version.h"
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
@@ -99,6 +100,11 @@ constexpr std::string_view kUtf8Flag = "--utf8";
 int RunDump(const Invocation& call) {
   guide::DumpGuide(guide::FindIgnoringCase(call.operands[0]),
                    call.Has(kUtf8Flag) ? guide::DumpCharacters::kUtf8 : guide::DumpCharacters::kEscapes);
+  return 0;
+}
+
+int RunHtml(const Invocation& call) {
+  html::WriteWebEdition(call.operands[0], call.operands[1]);
   return 0;
 }
 
@@ -201,6 +207,18 @@ constexpr Verb kVerbs[] = {
      "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
      "nothing did (or on an error), 2 on a usage error, as grep.\n",
      2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
+    {"html",
+     "GUIDE DIR",
+     "write GUIDE as a static web site into DIR",
+     "DIR is a new directory or an empty one. It gets index.html (the menus and\n"
+     "credits), a page per list and long entry, style.css, and search.html with its\n"
+     "index, which work opened straight from disk. A failure leaves nothing of the\n"
+     "site behind.\n",
+     2,
+     2,
+     "html needs GUIDE and DIR",
+     {},
+     RunHtml},
     {"help",
      "[VERB]",
      "show this help, or VERB's",

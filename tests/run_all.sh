@@ -4,8 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-# groff checks the manual page; python3 generates the list the list index's rates are measured on;
-# the viewer's terminal test runs it in tmux.
-need_packages "${BUILD_PACKAGES[@]}" groff-base python3 tmux
+# groff checks the manual pages; python3 generates the list the list index's rates are
+# measured on; the viewer's terminal test runs it in tmux; tidy and chromium check the web
+# edition's pages.
+need_packages "${BUILD_PACKAGES[@]}" groff-base python3 tmux "${PAGE_CHECK_PACKAGES[@]}"
 need_cmake_3_25
 cmake --workflow --preset dev

@@ -221,6 +221,14 @@ bool MakeDirectory(const std::string& name, Failure& failure) {
   return false;
 }
 
+bool MakeNewDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(mkdir(name.c_str(), 0777) == 0, failure);
+}
+
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(rmdir(name.c_str()) == 0, failure);
+}
+
 bool ChangeDirectory(const std::string& name, Failure& failure) {
   return SucceededOrFailure(chdir(name.c_str()) == 0, failure);
 }

@@ -104,6 +104,12 @@ bool RenameEntry(const std::string& from, const std::string& to, Failure& failur
 /// Makes a directory; an existing directory of that name is success.
 bool MakeDirectory(const std::string& name, Failure& failure);
 
+/// Makes a directory that must be new: an existing entry of that name is kExists.
+bool MakeNewDirectory(const std::string& name, Failure& failure);
+
+/// Removes an empty directory.
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure);
+
 /// Makes `name` the current directory.
 bool ChangeDirectory(const std::string& name, Failure& failure);
 

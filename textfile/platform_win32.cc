@@ -430,6 +430,14 @@ bool MakeDirectory(const std::string& name, Failure& failure) {
   return false;
 }
 
+bool MakeNewDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(CreateDirectoryW(Wide(name).c_str(), nullptr), failure);
+}
+
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(RemoveDirectoryW(Wide(name).c_str()), failure);
+}
+
 bool ChangeDirectory(const std::string& name, Failure& failure) {
   return SucceededOrFailure(SetCurrentDirectoryW(Wide(name).c_str()), failure);
 }

@@ -36,3 +36,5 @@ need_cmake_3_25() {
 
 # What building and testing needs.
 readonly BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+# What the web edition's tests check pages with: tidy, and a headless browser.
+readonly PAGE_CHECK_PACKAGES=(tidy chromium)

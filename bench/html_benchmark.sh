@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Times `loomwright-ng html` against `loomwright-ng dump` of the same guide, in pairs: the
+# guide of a synthetic list in the real list's shape (1x is about 8,000 entries), made
+# with the converter and `loomwright-ng make`. Prints the pairs' ratios (html over dump),
+# the peak memory of each, and what the site holds: its pages, its bytes and the size of
+# its search index. Exits 1 when a target is missed, 2 when the run itself goes wrong.
+#
+# Environment:
+#   LOOMWRIGHT     the converter; LOOMWRIGHT_NG the toolchain. When either is unset, a
+#                  release build is made in build/bench-release.
+#   BENCH_DIR      scratch directory (default /tmp/loomwright-html-bench)
+#   SCALES         list sizes, smallest first (default "1 4"): memory must stay flat
+#   REPEATS        timed pairs per size (default 7)
+#   SEED           generator seed (default 1)
+set -euo pipefail
+export LC_ALL=C
+
+bench_source="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly bench_source
+readonly repo_root="${bench_source%/*}"
+readonly bench_dir="${BENCH_DIR:-/tmp/loomwright-html-bench}"
+read -r -a scales <<<"${SCALES:-1 4}"
+readonly scales
+readonly repeats="${REPEATS:-7}"
+readonly seed="${SEED:-1}"
+readonly time_command=/usr/bin/time
+
+# The targets: html at most 10 times dump (median of the pairs, at every size), and the
+# search index of the 1x list under 1 MB.
+readonly max_dump_ratio=10
+readonly max_index_bytes=1000000
+
+fail() {
+  echo "html_benchmark: $*" >&2
+  exit 2
+}
+
+[[ -x "$time_command" ]] || fail "$time_command is missing (Debian package 'time')"
+command -v python3 >/dev/null || fail "python3 is needed for the list generator"
+command -v bc >/dev/null || fail "bc is needed for the ratios (Debian package 'bc')"
+(( repeats >= 1 )) || fail "REPEATS must be at least 1"
+
+mkdir -p "$bench_dir"
+if [[ -z "${LOOMWRIGHT:-}" || -z "${LOOMWRIGHT_NG:-}" ]]; then
+  echo "Building the release binaries in build/bench-release ..." >&2
+  (cd "$repo_root" &&
+    cmake --preset release -B build/bench-release -DLOOMWRIGHT_TESTS=OFF &&
+    cmake --build build/bench-release -j 4) >"$bench_dir/build.log" 2>&1 ||
+    fail "release build failed; see $bench_dir/build.log"
+fi
+converter="$(realpath "${LOOMWRIGHT:-$repo_root/build/bench-release/loomwright}")"
+toolchain="$(realpath "${LOOMWRIGHT_NG:-$repo_root/build/bench-release/loomwright-ng}")"
+[[ -x "$converter" && -x "$toolchain" ]] || fail "no binaries at $converter and $toolchain"
+
+now_ns() { date +%s%N; }
+
+# The guide of the list at `scale`, made once and kept while the generator is unchanged.
+guide_of() {
+  local scale="$1" dir="$bench_dir/list-$scale"
+  local stamp
+  stamp="$(cksum <"$bench_source/generate_list.py") scale=$scale seed=$seed"
+  if [[ ! -f "$dir/INTER.NG" || "$(cat "$dir/stamp" 2>/dev/null)" != "$stamp" ]]; then
+    rm -rf "$dir" && mkdir -p "$dir"
+    python3 "$bench_source/generate_list.py" --scale "$scale" --seed "$seed" "$dir" >/dev/null
+    "$converter" -C "$dir" >/dev/null
+    "$toolchain" -C "$dir" make
+    echo "$stamp" >"$dir/stamp"
+  fi
+  echo "$dir/INTER.NG"
+}
+
+peak_kb() {  # the peak resident set of a command, in KB
+  "$time_command" -f "%M" -o "$bench_dir/rss" "$@" >/dev/null
+  cat "$bench_dir/rss"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+status=0
+: >"$bench_dir/links"
+printf '| scale | guide MB | pages | site MB | index KB | dump s | html s | ratio min | ratio median | ratio max | dump KB | html KB |\n'
+printf '|------:|---------:|------:|--------:|---------:|-------:|-------:|----------:|-------------:|----------:|--------:|--------:|\n'
+for scale in "${scales[@]}"; do
+  guide="$(guide_of "$scale")"
+  site="$bench_dir/site-$scale"
+  rm -rf "$site"
+  # One untimed pair warms the page cache.
+  "$toolchain" dump "$guide" >/dev/null
+  "$toolchain" html "$guide" "$site" && rm -rf "$site"
+  : >"$bench_dir/ratios" && : >"$bench_dir/dumps" && : >"$bench_dir/htmls"
+  for ((pair = 0; pair < repeats; pair++)); do
+    start=$(now_ns)
+    "$toolchain" dump "$guide" >/dev/null
+    middle=$(now_ns)
+    "$toolchain" html "$guide" "$site"
+    end=$(now_ns)
+    echo "scale=6; ($middle - $start) / 1000000000" | bc >>"$bench_dir/dumps"
+    echo "scale=6; ($end - $middle) / 1000000000" | bc >>"$bench_dir/htmls"
+    echo "scale=4; ($end - $middle) / ($middle - $start)" | bc >>"$bench_dir/ratios"
+    [[ $pair -eq $((repeats - 1)) ]] || rm -rf "$site"
+  done
+  pages=$(find "$site" -name '*.html' | wc -l)
+  links=$(python3 - "$site" <<'COUNT'
+# The list's own references in the site's entry text, and how many of them are links:
+# the items of SeeAlso: lines, and #NNNNN table mentions elsewhere.
+import html, pathlib, re, sys
+items = item_links = mentions = mention_links = 0
+mention = re.compile(r"(?<![A-Za-z0-9])#[0-9]{4,6}")
+for page in pathlib.Path(sys.argv[1]).rglob("*.html"):
+    text = page.read_text(encoding="utf-8")
+    for entry in re.findall(r'<pre class="entry">(.*?)</pre>', text, re.S):
+        for line in entry.split("\n"):
+            shown = html.unescape(re.sub(r"<[^>]*>", "", line))
+            linked = line.count("<a ")
+            if shown.startswith("SeeAlso:"):
+                items += len([item for item in shown[8:].split(",") if item.strip()])
+                item_links += linked
+            else:
+                mentions += len(mention.findall(shown))
+                mention_links += linked
+print(f"{item_links} of {items} SeeAlso: items and {mention_links} of {mentions} table mentions are links")
+COUNT
+)
+  site_bytes=$(du -sb "$site" | cut -f1)
+  index_bytes=$(stat -c %s "$site/search-index.js")
+  rm -rf "$site"
+  dump_kb=$(peak_kb "$toolchain" dump "$guide")
+  html_kb=$(peak_kb "$toolchain" html "$guide" "$site")
+  rm -rf "$site"
+  ratio_median=$(median <"$bench_dir/ratios")
+  echo "${scale}x: $links" >>"$bench_dir/links"
+  printf '| %sx | %.1f | %d | %.1f | %d | %.3f | %.3f | %.2f | %.2f | %.2f | %d | %d |\n' \
+    "$scale" "$(echo "$(stat -c %s "$guide") / 1000000" | bc -l)" "$pages" \
+    "$(echo "$site_bytes / 1000000" | bc -l)" "$((index_bytes / 1000))" \
+    "$(median <"$bench_dir/dumps")" "$(median <"$bench_dir/htmls")" \
+    "$(sort -g "$bench_dir/ratios" | head -1)" "$ratio_median" "$(sort -g "$bench_dir/ratios" | tail -1)" \
+    "$dump_kb" "$html_kb"
+  if (( $(echo "$ratio_median > $max_dump_ratio" | bc) )); then
+    echo "target missed: at ${scale}x html takes $ratio_median times dump (at most $max_dump_ratio)" >&2
+    status=1
+  fi
+  if [[ "$scale" == 1 ]] && (( index_bytes >= max_index_bytes )); then
+    echo "target missed: the 1x search index is $index_bytes bytes (under $max_index_bytes)" >&2
+    status=1
+  fi
+done
+cat "$bench_dir/links"
+echo "targets: html at most $max_dump_ratio times dump (median of $repeats pairs); the 1x search index under $max_index_bytes bytes"
+exit "$status"

@@ -1,0 +1,56 @@
+// html/html_edition.cc - the site, written in one pass over the guide once it is planned.
+//
+// Four reads of the guide: the map (fixed parts only), the list index (the lists, and the
+// long entries of the Interrupt List's), the plan (every record once, for names, titles
+// and neighbours), and the pages, each written as its record is read. What stays in
+// memory is the map, the list index, the plan's names and titles, and one record.
+#include "html/html_edition.h"
+
+#include <optional>
+
+#include "guide/guide_map.h"
+#include "guide/guide_reader.h"
+#include "guide/list_index.h"
+#include "html/entry_page.h"
+#include "html/index_page.h"
+#include "html/list_site.h"
+#include "html/search_page.h"
+#include "html/site_files.h"
+#include "html/site_plan.h"
+#include "html/style_sheet.h"
+
+namespace html {
+
+void WriteWebEdition(const std::string& guide_path, const std::string& directory) {
+  guide::GuideReader reader(guide_path);
+  const guide::GuideMap map(reader);
+  // The Interrupt List's guide names its pages, and links its references, through its
+  // index; any other guide's index is empty.
+  const guide::ListIndex list_index(reader, map);
+  std::optional<ListSite> list;
+  if (!list_index.empty()) list.emplace(list_index);
+  const ListSite* list_site = list ? &*list : nullptr;
+  const SitePlan plan(reader, map, list_site);
+
+  SiteFiles files(directory);
+  for (const std::string& made : plan.directories()) files.MakeDirectory(made);
+  EntryPages pages(plan, map, reader.header().title, list_site);
+  guide::Record record;
+  std::string damage, first_damage = map.first_damage();
+  for (std::uint32_t page = 0; page < map.records().size(); ++page) {
+    const bool read = reader.ReadAt(map.records()[page].offset, record, damage);
+    if (!read && first_damage.empty()) first_damage = damage;
+    files.Open(plan.pages()[page].path);
+    pages.Write(files, page, read ? &record : nullptr, damage);
+    files.Close();
+  }
+  WriteIndexPage(files, reader.header(), map, plan, first_damage);
+  files.Open(kStyleSheet);
+  files.text() += kStyleSheetText;
+  files.Close();
+  WriteSearchPage(files, reader.header());
+  WriteSearchIndex(files, plan, list_site);
+  files.Keep();
+}
+
+}  // namespace html

@@ -1,0 +1,31 @@
+// html/line_links.h - what a guide's own text says about links beyond its see-alsos: the
+// Interrupt List's "(see #01402)" references and "(Table 01402)" anchors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace html {
+
+/// A reference in a displayed line: bytes [begin, end) lead to the record at `target`,
+/// at the anchor `fragment` there when it is not empty.
+struct TextReference {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::uint32_t target = 0;
+  std::string fragment;
+};
+
+class LineLinks {
+ public:
+  virtual ~LineLinks() = default;
+  /// For line `line` of the long entry at `offset`, whose displayed bytes are `shown`: the
+  /// references in it, in order, and the anchor the line is (empty for none).
+  virtual void Find(std::uint32_t offset, std::size_t line, std::string_view shown,
+                    std::vector<TextReference>& references, std::string& anchor) const = 0;
+};
+
+}  // namespace html

@@ -1,0 +1,87 @@
+// html/page_names.cc - safe, unique page names and the links between them.
+#include "html/page_names.h"
+
+#include <array>
+
+#include "textfile/code_page_437.h"
+
+namespace html {
+
+namespace {
+
+constexpr char kStemSeparator = '-';
+constexpr char kEmptyStem[] = "page";
+
+// Device names that Windows gives every directory, whatever follows a dot.
+constexpr std::array<std::string_view, 22> kReservedNames = {
+    "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+    "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+
+bool IsAsciiAlphanumeric(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& byte : folded)
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+  return folded;
+}
+
+std::string_view BeforeDot(std::string_view name) { return name.substr(0, name.find('.')); }
+
+}  // namespace
+
+std::string SafeStem(std::string_view text) {
+  std::string stem;
+  bool separate = false;
+  for (const char byte : text) {
+    const char plain =
+        IsAsciiAlphanumeric(byte) ? byte : textfile::cp437::AsciiOf(static_cast<unsigned char>(byte));
+    if (!IsAsciiAlphanumeric(plain)) {
+      separate = !stem.empty();
+      continue;
+    }
+    if (stem.size() + (separate ? 1 : 0) >= kLongestStem) {
+      // A cut name ends at a word where one ends late enough.
+      const std::size_t word_end = stem.rfind(kStemSeparator);
+      if (!separate && word_end != std::string::npos && word_end > kLongestStem / 2) stem.resize(word_end);
+      break;
+    }
+    if (separate) stem += kStemSeparator;
+    stem += plain;
+    separate = false;
+  }
+  return stem.empty() ? std::string(kEmptyStem) : stem;
+}
+
+bool NameSpace::IsFree(std::string_view name) const {
+  const std::string folded = Folded(name);
+  for (const std::string_view reserved : kReservedNames)
+    if (BeforeDot(folded) == reserved) return false;
+  return !folded_.contains(folded);
+}
+
+std::string NameSpace::Claim(std::string_view stem) {
+  std::string name(stem);
+  for (std::size_t suffix = 2; !IsFree(name); ++suffix)
+    name = std::string(stem) + '-' + std::to_string(suffix);
+  folded_.insert(Folded(name));
+  return name;
+}
+
+void NameSpace::Reserve(std::string_view name) { folded_.insert(Folded(name)); }
+
+std::string HrefBetween(std::string_view from, std::string_view to) {
+  // Skip the directories both paths share, then climb out of the rest of `from`'s.
+  std::size_t shared = 0;
+  for (std::size_t at = 0; at < from.size() && at < to.size() && from[at] == to[at]; ++at)
+    if (from[at] == '/') shared = at + 1;
+  std::string href;
+  for (std::size_t at = shared; at < from.size(); ++at)
+    if (from[at] == '/') href += "../";
+  href += to.substr(shared);
+  return href;
+}
+
+}  // namespace html

@@ -1,0 +1,108 @@
+// html/search_page.cc - the search page and its index.
+#include "html/search_page.h"
+
+#include "html/page_skeleton.h"
+#include "html/search_script.h"
+#include "textfile/code_page_437.h"
+
+namespace html {
+
+namespace {
+
+constexpr char kSearchTitle[] = "Search";
+constexpr char kSearchForm[] =
+    "<form class=\"search\" role=\"search\" action=\"search.html\" method=\"get\">\n"
+    "<label for=\"q\">Titles, interrupts and registers (<kbd>21/3D</kbd>, <kbd>INT 21 AH=3D</kbd>) "
+    "or table numbers</label>\n"
+    "<input id=\"q\" name=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\">\n"
+    "</form>\n"
+    "<p id=\"status\" role=\"status\"></p>\n"
+    "<ol id=\"results\"></ol>\n"
+    "<noscript><p class=\"note\">The search needs JavaScript; the "
+    "<a href=\"index.html\">contents</a> lead to every page.</p></noscript>\n";
+
+// A string in the index: UTF-8 in double quotes. Code page 437 maps no byte to a quote,
+// a backslash or a line end other than themselves.
+void AppendScriptString(std::string& out, std::string_view cp437) {
+  out += '"';
+  for (const char byte : cp437) {
+    if (byte == '"' || byte == '\\') out += '\\';
+    out += textfile::cp437::Utf8Of(static_cast<unsigned char>(byte));
+  }
+  out += '"';
+}
+
+std::string_view WithoutExtension(std::string_view path) {
+  return path.substr(0, path.size() - (sizeof kPageExtension - 1));
+}
+
+}  // namespace
+
+void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
+  files.Open(kSearchPage);
+  std::string& out = files.text();
+  PageFrame frame;
+  frame.path = kSearchPage;
+  frame.title = kSearchTitle;
+  frame.crumbs.push_back({kIndexPage, GuideTitle(header.title)});
+  frame.up = frame.crumbs.front();
+  frame.scripts = {kSearchIndex, kSearchScript};
+  AppendPageStart(out, frame);
+  out += kSearchForm;
+  AppendPageEnd(out, frame);
+  files.Close();
+
+  files.Open(kSearchScript);
+  files.text() += kSearchScriptText;
+  files.Close();
+}
+
+void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables* tables) {
+  files.Open(kSearchIndex);
+  std::string& out = files.text();
+  out += "var ";
+  out += kSearchIndexVariable;
+  out += " = {\"pages\": [";
+  // A page is its stem and title after the directory it is in, which is written once
+  // for the pages that follow in it.
+  std::string_view directory;
+  bool first = true;
+  for (const PagePlan& page : plan.pages()) {
+    const std::string_view path = page.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view in = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    out += first ? "\n" : ",\n";
+    first = false;
+    if (in != directory) {
+      directory = in;
+      AppendScriptString(out, directory);
+      out += ",\n";
+    }
+    out += '[';
+    AppendScriptString(out, WithoutExtension(name));
+    out += ',';
+    AppendScriptString(out, page.title);
+    out += ']';
+    files.Spill();
+  }
+  out += "\n],\n\"tables\": [";
+  if (tables != nullptr) {
+    first = true;
+    tables->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
+      const std::uint32_t page = plan.PageAt(offset);
+      if (page == kNoPage) return;
+      out += first ? "\n[" : ",\n[";
+      first = false;
+      AppendScriptString(out, number);
+      out += ',' + std::to_string(page) + ',';
+      AppendScriptString(out, anchor);
+      out += ']';
+      files.Spill();
+    });
+  }
+  out += "\n]};\n";
+  files.Close();
+}
+
+}  // namespace html

@@ -1,0 +1,55 @@
+// html/site_files.h - the site's directory: files and directories it makes itself, and
+// only those, all removed again unless the site is complete.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textfile/platform.h"
+
+namespace html {
+
+class SiteFiles {
+ public:
+  /// Takes `root` for the site: made when it does not exist, else it must be an empty
+  /// directory. Anything else ends with Fail().
+  explicit SiteFiles(std::string root);
+  /// Unless Keep() was called: removes every file and directory made, the root too when
+  /// it was made here. Failures to remove are not reported (an error is on its way).
+  ~SiteFiles();
+  SiteFiles(const SiteFiles&) = delete;
+  SiteFiles& operator=(const SiteFiles&) = delete;
+
+  /// A new directory `relative` to the root ("int/21"), its parent made before.
+  void MakeDirectory(std::string_view relative);
+
+  /// Starts the new file `relative`; the one before must be closed.
+  void Open(std::string_view relative);
+  /// The open file's bytes not yet written; append to it, then call Spill().
+  std::string& text() { return buffer_; }
+  /// Writes out what text() holds once it has grown past the buffer's size.
+  void Spill() {
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
+  void Close();
+  /// The site is complete: the destructor leaves it.
+  void Keep() { kept_ = true; }
+
+ private:
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+  std::string PathOf(std::string_view relative) const;
+  void Flush();
+
+  std::string root_;
+  bool made_root_ = false;
+  bool kept_ = false;
+  std::vector<std::string> files_;        // full paths, in the order made
+  std::vector<std::string> directories_;  // the same
+  textfile::platform::FileHandle file_ = textfile::platform::kNoFile;
+  std::string buffer_;
+};
+
+}  // namespace html

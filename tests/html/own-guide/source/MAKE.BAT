@@ -1,0 +1,2 @@
+ngc patterns.ngs threads.ngs device.ngs colours.ngs
+ngml notes.lnk

@@ -1,0 +1,165 @@
+// tests/html_text_test.cc - the web edition's text: escaping, attributes and links in a
+// line, page names and the links between pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "html/escape.h"
+#include "html/page_names.h"
+#include "html/text_render.h"
+
+namespace {
+
+TEST(HtmlEscape, MapsCodePage437AndEscapesMarkup) {
+  struct Case {
+    const char* name;
+    std::string cp437;
+    std::string markup;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "INT 21/AH=3Dh", "INT 21/AH=3Dh"},
+      {"markup's four", "<b> & \"x\"", "&lt;b&gt; &amp; &quot;x&quot;"},
+      {"a single quote is text", "don't", "don't"},
+      {"box and letters", "\xc9\xcd\xbb caf\x82", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 caf\xc3\xa9"},
+      {"the corner that others get wrong", "\xd9", "\xe2\x94\x98"},
+      {"control codes as the PC's glyphs", std::string("\x01\x1a\x7f", 3),
+       "\xe2\x98\xba\xe2\x86\x92\xe2\x8c\x82"},
+      {"NUL as a blank, 0xFF as a hard blank", std::string("\x00\xff", 2), " \xc2\xa0"},
+      {"an entity's own text", "&amp;", "&amp;amp;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(html::Escaped(c.cp437), c.markup);
+  }
+}
+
+TEST(HtmlText, AttributesBecomeClasses) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string markup;
+  };
+  const Case cases[] = {
+      {"bold, toggled off", "^bSeeAlso:^b INT 21", "<span class=\"b\">SeeAlso:</span> INT 21"},
+      {"underline and reverse", "^ua^u ^rb", "<span class=\"u\">a</span> <span class=\"r\">b</span>"},
+      {"one attribute at a time", "^b^ux^n.", "<span class=\"u\">x</span>."},
+      {"colour: low digit the text, high the background", "^a1eY^a1e.",
+       "<span class=\"fg-e bg-1\">Y</span>."},
+      {"characters by code", "^c41^^", "A^"},
+      {"blank runs spelled out", "a\xff\x05z", "a     z"},
+      {"blank run inside a span", "^ba\xff\x03z", "<span class=\"b\">a   z</span>"},
+      {"escaped inside a span", "^b<&>", "<span class=\"b\">&lt;&amp;&gt;</span>"},
+      {"a code alone writes no empty span", "^b", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    html::AppendStoredLine(out, c.stored);
+    EXPECT_EQ(out, c.markup);
+  }
+}
+
+TEST(HtmlText, LinksCutSpansAtTheirEdges) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::vector<html::LineLink> links;
+    std::string markup;
+  };
+  const Case cases[] = {
+      {"a link in plain text",
+       "see #01402 now",
+       {{4, 10, "a.html", ""}},
+       "see <a href=\"a.html\">#01402</a> now"},
+      {"a link over the whole line, with an id",
+       "INT 21",
+       {{0, 6, "b.html", "i3"}},
+       "<a id=\"i3\" href=\"b.html\">INT 21</a>"},
+      {"a bold span crossing the link's start",
+       "^bab^bc",
+       {{1, 3, "x.html", ""}},
+       "<span class=\"b\">a</span><a href=\"x.html\"><span class=\"b\">b</span>c</a>"},
+      {"a link that ends inside a span",
+       "a^bbcd",
+       {{0, 2, "x.html", ""}},
+       "<a href=\"x.html\">a<span class=\"b\">b</span></a><span class=\"b\">cd</span>"},
+      {"a link over a blank run", "a\xff\x04z", {{1, 3, "x.html", ""}}, "a<a href=\"x.html\">  </a>  z"},
+      {"two links, the second overlapping the first, is cut out",
+       "abcdef",
+       {{0, 3, "x.html", ""}, {2, 5, "y.html", ""}},
+       "<a href=\"x.html\">abc</a>def"},
+      {"a link past the end closes with the line",
+       "abc",
+       {{1, 9, "x.html", ""}},
+       "a<a href=\"x.html\">bc</a>"},
+      {"an empty link is left out", "abc", {{1, 1, "x.html", ""}}, "abc"},
+      {"an href is escaped", "ab", {{0, 2, "a&b.html", ""}}, "<a href=\"a&amp;b.html\">ab</a>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    html::AppendStoredLine(out, c.stored, c.links);
+    EXPECT_EQ(out, c.markup);
+  }
+}
+
+TEST(HtmlPageNames, StemsAreSafeOnEveryFileSystem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"words joined", "Welcome To EG", "Welcome-To-EG"},
+      {"file system's specials", "a:b*c?d\"e<f>g|h/i\\j", "a-b-c-d-e-f-g-h-i-j"},
+      {"letters with marks", "Caf\x82 \x8e", "Cafe-A"},
+      {"nothing at either end", "  (Array)  ", "Array"},
+      {"no letter at all", "\xcd\xcd\xcd", "page"},
+      {"empty", "", "page"},
+      {"cut at a word", "A very long item text that runs on well past the forty bytes",
+       "A-very-long-item-text-that-runs-on-well"},
+      {"cut inside a word when no word ends late enough", std::string(50, 'x'), std::string(40, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(html::SafeStem(c.text), c.stem);
+    EXPECT_LE(html::SafeStem(c.text).size(), html::kLongestStem);
+  }
+}
+
+TEST(HtmlPageNames, ClaimsAreUniqueIgnoringCaseAndAvoidReservedNames) {
+  html::NameSpace names;
+  names.Reserve("index.html");
+  EXPECT_EQ(names.Claim("Array"), "Array");
+  EXPECT_EQ(names.Claim("ARRAY"), "ARRAY-2");
+  EXPECT_EQ(names.Claim("array-2"), "array-2-2");
+  EXPECT_EQ(names.Claim("Array"), "Array-3");
+  EXPECT_EQ(names.Claim("con"), "con-2");
+  EXPECT_EQ(names.Claim("LPT1"), "LPT1-2");
+  EXPECT_EQ(names.Claim("Console"), "Console");
+  EXPECT_EQ(names.Claim("INDEX.HTML"), "INDEX.HTML-2");
+}
+
+TEST(HtmlPageNames, HrefsAreRelativeToThePage) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* href;
+  };
+  const Case cases[] = {
+      {"index.html", "style.css", "style.css"},
+      {"int/21/3D.html", "style.css", "../../style.css"},
+      {"int/21/3D.html", "int/21/3E.html", "3E.html"},
+      {"int/21/3D.html", "int/2F/index.html#i2", "../2F/index.html#i2"},
+      {"int/2/a.html", "int/21/b.html", "../21/b.html"},
+      {"Menu/a.html", "index.html#menu-1", "../index.html#menu-1"},
+      {"index.html", "Menu/a.html", "Menu/a.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    EXPECT_EQ(html::HrefBetween(c.from, c.to), c.href);
+  }
+}
+
+}  // namespace
