@@ -122,6 +122,11 @@ class NewFile {
 /// Thrown when standard output's reader has gone: the verb stops at once and quietly.
 class OutputClosed {};
 
+/// Thrown by a verb that notes interrupts (textfile::platform::NoteInterrupts) once it has
+/// seen one: what it made is taken back as it unwinds, and the program then ends as the
+/// interrupt would have ended it.
+class Interrupted {};
+
 /// Standard output through a buffer. A failed write ends the verb with Fail() ("write
 /// error: ..."), or with OutputClosed for a closed pipe. The destructor drops what is
 /// left unflushed: a verb that ends early has nothing more to say.

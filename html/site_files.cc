@@ -9,6 +9,7 @@ namespace html {
 namespace platform = textfile::platform;
 
 SiteFiles::SiteFiles(std::string root) : root_(std::move(root)) {
+  platform::NoteInterrupts();
   platform::Failure failure = platform::Failure::kNone;
   const platform::EntryInfo info = platform::Inspect(root_);
   if (info.kind == platform::EntryKind::kMissing) {
@@ -47,6 +48,8 @@ void SiteFiles::MakeDirectory(std::string_view relative) {
 }
 
 void SiteFiles::Open(std::string_view relative) {
+  // An interrupt takes the site back before the run ends, page by page.
+  if (platform::NotedInterrupt() != 0) throw guide::Interrupted();
   std::string path = PathOf(relative);
   platform::Failure failure = platform::Failure::kNone;
   file_ = platform::CreateExclusive(path, failure);

@@ -14,7 +14,8 @@ namespace html {
 class SiteFiles {
  public:
   /// Takes `root` for the site: made when it does not exist, else it must be an empty
-  /// directory. Anything else ends with Fail().
+  /// directory. Anything else ends with Fail(). From then on an interrupt is noted, and
+  /// the next Open() throws guide::Interrupted, so the destructor takes the site back.
   explicit SiteFiles(std::string root);
   /// Unless Keep() was called: removes every file and directory made, the root too when
   /// it was made here. Failures to remove are not reported (an error is on its way).

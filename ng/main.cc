@@ -348,6 +348,8 @@ int RunVerb(const Verb& verb, const Invocation& call) {
     return guide::ReportError(error, kProgramName);
   } catch (const guide::OutputClosed&) {
     return textfile::platform::StatusAfterBrokenPipe();
+  } catch (const guide::Interrupted&) {
+    return textfile::platform::StatusAfterInterrupt();
   } catch (const std::bad_alloc&) {
     return guide::ReportError(guide::GuideError("", 0, "out of memory"), kProgramName);
   }
@@ -417,6 +419,8 @@ int main(int argc, char** argv) {
     return guide::kGuideErrorStatus;
   } catch (const guide::OutputClosed&) {
     return textfile::platform::StatusAfterBrokenPipe();
+  } catch (const guide::Interrupted&) {
+    return textfile::platform::StatusAfterInterrupt();
   } catch (const guide::GuideError& error) {
     return guide::ReportError(error, kProgramName);
   }

@@ -17,6 +17,13 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/guide_bytes.h"
 
 #include "tests/support/ng_program.h"
 #endif
@@ -229,6 +236,47 @@ TEST(HtmlSite, AFailedWriteLeavesNoPartOfTheSite) {
     }
   }
 }
+
+#ifndef _WIN32
+// Ctrl-C, SIGTERM or SIGHUP halfway through: the site is taken back, then the program dies
+// of the signal, as the shell expects.
+TEST(HtmlSite, AnInterruptTakesTheSiteBack) {
+  TempDir dir;
+  std::string records;
+  for (int entry = 0; entry < 30000; ++entry)
+    records += guide_bytes::LongEntry({"entry " + std::to_string(entry)}, {}, guide_bytes::Fields{});
+  test_support::WriteFile(dir.path() / "big.ng", guide_bytes::Header(0, "Big") + guide_bytes::Body(records));
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const fs::path site = dir.path() / "site";
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      execl(LOOMWRIGHT_NG_BINARY, LOOMWRIGHT_NG_BINARY, "html", "big.ng", "site",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Once pages are being written, well before the last of the 30,000.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto pages = [&] {
+      std::error_code error;
+      std::size_t count = 0;
+      for (auto it = fs::recursive_directory_iterator(site, error);
+           !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        ++count;
+      return count;
+    };
+    while (pages() < 50 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_FALSE(fs::exists(site));
+  }
+}
+#endif
 
 TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
   TempDir dir;

@@ -371,10 +371,18 @@ struct InterruptCleanup {
 
 InterruptCleanup interrupt_cleanups[kInterruptCleanupSlots];
 bool interrupt_handlers_installed = false;
+volatile sig_atomic_t interrupts_noted = 0;
+volatile sig_atomic_t noted_interrupt = 0;
 
 // Only async-signal-safe calls: unlink() the names the table holds, then die of the
 // signal, whose default action SA_RESETHAND has put back; it is blocked until return.
+// A run that notes interrupts notes the first instead, and the next one finds the
+// default action in place.
 void RemoveAndDie(int signal_number) {
+  if (interrupts_noted != 0 && noted_interrupt == 0) {
+    noted_interrupt = signal_number;
+    return;
+  }
   for (const InterruptCleanup& cleanup : interrupt_cleanups)
     if (cleanup.used != 0) unlink(cleanup.name);
   raise(signal_number);
@@ -435,6 +443,22 @@ void KeepOnInterrupt(const std::string& name) {
       cleanup.used = 0;
       return;
     }
+}
+
+void NoteInterrupts() {
+  InterruptsBlocked blocked;
+  interrupts_noted = 1;
+  InstallInterruptHandlers();
+}
+
+int NotedInterrupt() { return noted_interrupt; }
+
+int StatusAfterInterrupt() {
+  constexpr int kKilledBySignal = 128;
+  const int signal_number = noted_interrupt;
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  return kKilledBySignal + signal_number;  // only if the signal is blocked
 }
 
 }  // namespace textfile::platform

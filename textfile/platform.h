@@ -178,4 +178,14 @@ bool RemoveOnInterrupt(const std::string& name);
 /// Takes `name` out of that table again.
 void KeepOnInterrupt(const std::string& name);
 
+/// From now on the first interrupt, termination or hang-up does not end the run at once:
+/// it is noted, for a job that must take back what it made before it ends, and that asks
+/// NotedInterrupt() at points of its own. A second one ends the run as before.
+void NoteInterrupts();
+/// The interrupt noted since NoteInterrupts(), or 0.
+int NotedInterrupt();
+/// Ends the run as the noted interrupt would have ended it; returns the exit status where
+/// that cannot be done.
+int StatusAfterInterrupt();
+
 }  // namespace textfile::platform

@@ -630,6 +630,10 @@ bool interrupt_handler_installed = false;
 
 // Runs in a thread of its own. The lock is kept: the table must not change while the
 // default handler, called next, ends the process.
+// Set while a run notes its first interrupt rather than end at once.
+volatile LONG interrupts_noted = 0;
+volatile LONG noted_interrupt = 0;
+
 BOOL WINAPI RemoveOnControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -639,6 +643,10 @@ BOOL WINAPI RemoveOnControlEvent(DWORD event) {
     case CTRL_SHUTDOWN_EVENT: break;
     default: return FALSE;
   }
+  // The first event is noted and handled; InterlockedCompareExchange sees to a second.
+  if (interrupts_noted != 0 &&
+      InterlockedCompareExchange(&noted_interrupt, static_cast<LONG>(event) + 1, 0) == 0)
+    return TRUE;
   AcquireSRWLockExclusive(&interrupt_cleanup_lock);
   for (const InterruptCleanup& cleanup : interrupt_cleanups)
     if (cleanup.used) DeleteFileW(cleanup.name);
@@ -663,6 +671,22 @@ bool RemoveOnInterrupt(const std::string& name) {
   }
   ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
   return kept;
+}
+
+void NoteInterrupts() {
+  AcquireSRWLockExclusive(&interrupt_cleanup_lock);
+  interrupts_noted = 1;
+  if (!interrupt_handler_installed)
+    interrupt_handler_installed = SetConsoleCtrlHandler(RemoveOnControlEvent, TRUE) != 0;
+  ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
+}
+
+int NotedInterrupt() { return static_cast<int>(noted_interrupt); }
+
+int StatusAfterInterrupt() {
+  // What Windows gives a console program that Ctrl-C ends.
+  constexpr DWORD kControlCExit = 0xC000013A;
+  ExitProcess(kControlCExit);
 }
 
 void KeepOnInterrupt(const std::string& name) {
