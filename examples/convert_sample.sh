@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building needs when it is missing, builds both programs, converts the
 # bundled sample list in ./scratch, builds its guide INTER.NG there and shows the guide's
-# header and menus.
+# header and menus, and how to read it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
@@ -27,4 +27,7 @@ echo "== loomwright-ng dump scratch/INTER.NG: the header and the menus"
 "$bin/loomwright-ng" dump scratch/INTER.NG |
   awk '/^@/ { in_menu = ($2 == "menu") } !/^[@ ]/ || in_menu'
 
-echo "== scratch/INTER.NG opens in any Norton Guides reader; 'loomwright-ng dump' shows every record."
+echo "== read it:"
+echo "   $bin/loomwright-ng view scratch/INTER.NG        # full screen, in this terminal"
+echo "   $bin/loomwright-ng search scratch/INTER.NG OPEN # the entries that mention OPEN"
+echo "   $bin/loomwright-ng html scratch/INTER.NG scratch/site && xdg-open scratch/site/index.html"
