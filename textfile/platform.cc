@@ -202,6 +202,10 @@ bool MakeDirectory(const std::string& name, Failure& failure) {
   return false;
 }
 
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(rmdir(name.c_str()) == 0, failure);
+}
+
 bool ChangeDirectory(const std::string& name, Failure& failure) {
   return SucceededOrFailure(chdir(name.c_str()) == 0, failure);
 }

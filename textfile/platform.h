@@ -97,6 +97,9 @@ bool RenameEntry(const std::string& from, const std::string& to, Failure& failur
 /// Makes a directory; an existing directory of that name is success.
 bool MakeDirectory(const std::string& name, Failure& failure);
 
+/// Removes a directory that holds nothing.
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure);
+
 /// Makes `name` the current directory.
 bool ChangeDirectory(const std::string& name, Failure& failure);
 

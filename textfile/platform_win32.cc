@@ -412,6 +412,10 @@ bool MakeDirectory(const std::string& name, Failure& failure) {
   return false;
 }
 
+bool RemoveEmptyDirectory(const std::string& name, Failure& failure) {
+  return SucceededOrFailure(RemoveDirectoryW(Wide(name).c_str()), failure);
+}
+
 bool ChangeDirectory(const std::string& name, Failure& failure) {
   return SucceededOrFailure(SetCurrentDirectoryW(Wide(name).c_str()), failure);
 }
