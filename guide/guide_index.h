@@ -47,12 +47,20 @@ struct GuideIndex {
   std::size_t RecordAt(std::uint32_t offset) const;
   /// For a long entry written under a list item: that item's index; else kNoIndex.
   std::uint16_t ItemOf(std::size_t record) const;
+  /// The fields of `record` (parent, parent line, menu and prompt index, previous, next)
+  /// that differ from what the linker derives, in words: "the parent holds 534 where the
+  /// linker writes 487".
+  std::vector<std::string> LinkDifferences(std::size_t record) const;
 };
 
-/// Reads the guide once and finds its objects. A guide the linker could not have
-/// laid out this way (stale bytes, records no menu or list reaches, fields that
-/// differ from what the linker derives) ends with Fail() naming the offset.
+/// Reads the guide once and finds its objects. A guide the linker could not have laid out
+/// this way (more than 10 menus or 8 prompts, stale bytes, records no menu or list reaches
+/// or in an order the linker does not write, derived fields that differ) ends with Fail()
+/// naming the offset.
 GuideIndex IndexGuide(const std::string& guide_path);
+
+/// Ends the run for a guide whose header no sources could build, saying why.
+[[noreturn]] void RefuseHeader(const std::string& guide_path, const std::string& what);
 
 /// Ends the run for a guide whose record at `offset` no sources could build, saying why.
 [[noreturn]] void RefuseRecord(const std::string& guide_path, std::uint64_t offset, const std::string& what);

@@ -199,6 +199,31 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
   }
 }
 
+// The menu count bounds what each record is asked, so it is checked before any record is
+// (these menus lead nowhere, which would be found first otherwise).
+TEST(DecompileGuide, ChecksTheMenusBeforeTheRecords) {
+  using namespace guide_bytes;
+  const std::string lost = LongEntry({"nothing reaches this"}, {}, {});
+  std::string eleven;
+  for (int menu = 0; menu < 11; ++menu) eleven += Menu("M", {"P"}, {kNone});
+  const std::string nine = Menu("M", std::vector<std::string>(9, "P"), std::vector<std::uint32_t>(9, kNone));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"eleven menus", Header(11, "T") + Body(eleven + lost),
+       "header: more than 10 menus; no sources build that"},
+      {"nine prompts", Header(1, "T") + Body(nine + lost),
+       "header: menu 1 has more than 8 prompts; no sources build that"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    EXPECT_EQ(Decompile(dir, c.bytes), c.refusal) << c.name;
+  }
+}
+
 TEST(DecompileGuide, NeverReplacesAnExistingFile) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir.path() / "out");
