@@ -7,14 +7,16 @@
 
 #include "guide/error.h"
 #include "guide/make.h"
+#include "guide/text_rules.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Decompiles `bytes` as tiny.ng into dir/out; returns the error message, or "".
-std::string Decompile(const test_support::TempDir& dir, const std::string& bytes) {
-  const auto guide = dir.path() / "tiny.ng";
+// Decompiles `bytes` as `name` into dir/out; returns the error message, or "".
+std::string Decompile(const test_support::TempDir& dir, const std::string& bytes,
+                      const std::string& name = "tiny.ng") {
+  const auto guide = dir.path() / name;
   test_support::WriteFile(guide, bytes);
   try {
     guide::DecompileGuide(guide.string(), (dir.path() / "out").string());
@@ -24,14 +26,14 @@ std::string Decompile(const test_support::TempDir& dir, const std::string& bytes
   return "";
 }
 
-// Runs the MAKE.BAT that decompile wrote and returns the guide it built.
-std::string Rebuilt(const test_support::TempDir& dir) {
+// Runs the MAKE.BAT that decompile wrote and returns the guide `name` it built.
+std::string Rebuilt(const test_support::TempDir& dir, const std::string& name = "tiny.ng") {
   try {
     guide::RunBatchFile((dir.path() / "out" / "MAKE.BAT").string());
   } catch (const guide::GuideError& error) {
     return "make failed: " + guide::ReportLine(error, "loomwright-ng");
   }
-  return test_support::ReadFile(dir.path() / "out" / "tiny.ng");
+  return test_support::ReadFile(dir.path() / "out" / name);
 }
 
 TEST(DecompileGuide, WritesOneSourcePerObjectALinkFileAndTheBatchFile) {
@@ -80,30 +82,9 @@ TEST(DecompileGuide, ObjectsReachedByFileLinksAndSeeAlsosIntoOtherObjects) {
   EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
 }
 
-// Menu prompts open list A and list B. A's item leads to the long entry under B's
-// item `target_text` (by its text); that entry's see-also names A itself, by a text
-// that matches none of A's items.
-std::string TwoLists(const std::string& other_text, const std::string& target_text) {
-  using namespace guide_bytes;
-  std::uint32_t a_at = 0, b_at = 0, other_at = 0, target_at = 0;
-  std::string menu, a, b, other, target;
-  for (int round = 0; round < 2; ++round) {
-    menu = Menu("Menu", {"A", "B"}, {a_at, b_at});
-    a_at = static_cast<std::uint32_t>(378 + menu.size());
-    a = List({{"see it", target_at}}, Fields{0xFFFF, kNone, 0, 0});
-    b_at = static_cast<std::uint32_t>(a_at + a.size());
-    b = List({{other_text, other_at}, {target_text, target_at}}, Fields{0xFFFF, kNone, 0, 1});
-    other_at = static_cast<std::uint32_t>(b_at + b.size());
-    other = LongEntry({"one"}, {}, Fields{0, b_at, 0, 1, kNone, target_at});
-    target_at = static_cast<std::uint32_t>(other_at + other.size());
-    target = LongEntry({"two"}, {{a_at, "Back to A"}}, Fields{1, b_at, 0, 1, other_at, kNone});
-  }
-  return Header(1, "Links") + Body(menu + a + b + other + target);
-}
-
 TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
   test_support::TempDir dir;
-  const std::string bytes = TwoLists(" ^a1fBeta", " ^a1fBeta first");
+  const std::string bytes = guide_bytes::TwoLists(" ^a1fBeta", " ^a1fBeta first");
   ASSERT_EQ(Decompile(dir, bytes), "");
   const auto written = test_support::ReadTree(dir.path() / "out");
   EXPECT_EQ(written.at("obj001.ngs"), "!short:see it\r\n!file:obj002.ngo: ^a1fBeta first\r\n");
@@ -114,7 +95,7 @@ TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
 
   // The other way round, the target's text finds "Beta first" first: no text finds the target.
   test_support::TempDir second;
-  EXPECT_EQ(Decompile(second, TwoLists(" ^a1fBeta first", " ^a1fBeta")),
+  EXPECT_EQ(Decompile(second, guide_bytes::TwoLists(" ^a1fBeta first", " ^a1fBeta")),
             "offset 446: an item leads into another list at an item no text reference finds first; "
             "no sources build that");
 }
@@ -130,6 +111,8 @@ TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereNamesNoItemOrOneThatLeadsNowhere) {
       {"One",
        "offset 487: the see-also \"One\" leads nowhere, yet the reference would find an item; no sources "
        "build that"},
+      // No object prefix, for the compiler too: a name needs something before ".ngo".
+      {".ngo:x", "!seealso: .ngo:x"},
   };
   for (const Case& c : cases) {
     test_support::TempDir dir;
@@ -164,13 +147,10 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
        "offset 487: line 1 holds a TAB, which a compiler expands; no sources build that"},
       {"CR LF inside a line", with([](auto& t) { t.second_lines = {"a\r\nb"}; }),
        "offset 534: line 1 holds a CR LF, which would end its line; no sources build that"},
+      // A TAB after the keyword would make it text, but it makes more than one blank.
       {"line that reads as a directive", with([](auto& t) { t.second_lines = {"!SHORT x"}; }),
        "offset 534: line 1 reads as a directive; no sources build that"},
-      {"run of two coded", with([](auto& t) {
-         t.second_lines = {
-             "a\xff\x02"
-             "b"};
-       }),
+      {"a run of three left uncoded", with([](auto& t) { t.second_lines = {"a   b"}; }),
        "offset 534: line 1 has blank runs coded otherwise than a compiler codes them; no sources build that"},
       {"only blank lines", with([](auto& t) {
          t.second_lines = {"", "\xff\x03"};
@@ -188,13 +168,85 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
        "header: the title holds a TAB, CR or LF; no sources build that"},
       {"title with a leading blank", with([](auto& t) { t.title = " Tiny"; }),
        "header: the title begins or ends with a blank; no sources build that"},
+      {"an Expert Help file", with([](auto& t) { t.magic = "EH"; }),
+       "header: an Expert Help file; no sources build that"},
+      // The fields the linker derives: each stored otherwise is refused.
+      {"menu index", with([](auto& t) { t.fields = [](auto&, auto&, auto& second) { second.menu = 5; }; }),
+       "offset 534: the menu index holds 5 where the linker writes 0; no sources build that"},
+      {"prompt index",
+       with([](auto& t) { t.fields = [](auto&, auto& first, auto&) { first.prompt = 0xFFFF; }; }),
+       "offset 487: the prompt index holds none where the linker writes 0; no sources build that"},
+      {"parent", with([](auto& t) { t.fields = [](auto& list, auto&, auto&) { list.parent = 487; }; }),
+       "offset 429: the parent holds 487 where the linker writes none; no sources build that"},
+      {"parent line",
+       with([](auto& t) { t.fields = [](auto& list, auto&, auto&) { list.parent_line = 0; }; }),
+       "offset 429: the parent line holds 0 where the linker writes none; no sources build that"},
+      // Unchained, the second entry is an object of its own: one the first item's list reaches.
+      {"previous",
+       with([](auto& t) { t.fields = [](auto&, auto& first, auto&) { first.next = guide_bytes::kNone; }; }),
+       "offset 534: previous holds 487 where the linker writes none; no sources build that"},
+      {"next", with([](auto& t) { t.fields = [](auto&, auto&, auto& second) { second.next = 487; }; }),
+       "offset 534: next holds 487 where the linker writes none; no sources build that"},
   };
   for (const Case& c : cases) {
     test_support::TempDir dir;
     EXPECT_EQ(Decompile(dir, guide_bytes::TinyGuide(c.tiny)), c.message) << c.name;
-    const auto out = dir.path() / "out";
-    if (std::filesystem::exists(out)) {
-      EXPECT_TRUE(std::filesystem::is_empty(out)) << c.name;
+    // Refused before a file or the directory is made.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << c.name;
+  }
+}
+
+TEST(DecompileGuide, AGuideWhoseBaseNameHoldsADotRebuildsUnderItsName) {
+  test_support::TempDir dir;
+  const std::string bytes = guide_bytes::TinyGuide({});
+  ASSERT_EQ(Decompile(dir, bytes, "my.tiny.ng"), "");
+  EXPECT_EQ(test_support::ReadFile(dir.path() / "out" / "MAKE.BAT"),
+            "ngc obj001.ngs\r\nngml my.tiny.lnk\r\n");
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir, "my.tiny.ng")), "");
+}
+
+// A stored line whose blank runs spell out to `size` bytes: "x", then runs.
+std::string LineOfRuns(std::size_t size) {
+  std::string stored = "x";
+  for (size -= 1; size >= 254; size -= 254) stored += "\xff\xfe";
+  if (size >= 3) stored += {'\xff', static_cast<char>(size)};
+  return stored + std::string(size < 3 ? size : 0, ' ');
+}
+
+TEST(DecompileGuide, ChecksTheCompilersLineLimitOnLinesAndItemsSpelledOut) {
+  constexpr std::size_t kLimit = 1 << 20;
+  constexpr std::size_t kShort = 7;  // "!short:"
+  struct Case {
+    const char* name;
+    guide_bytes::Tiny tiny;
+    const char* refusal;  // empty: it rebuilds
+  };
+  guide_bytes::Tiny line_at_limit, line_over, item_at_limit, item_over;
+  line_at_limit.second_lines = {LineOfRuns(kLimit)};
+  line_over.second_lines = {LineOfRuns(kLimit + 1)};
+  item_at_limit.first_item = LineOfRuns(kLimit - kShort);
+  item_over.first_item = LineOfRuns(kLimit - kShort + 1);
+  const std::vector<Case> cases = {
+      {"a line at the limit", line_at_limit, ""},
+      {"a line one byte over", line_over,
+       "offset 534: line 1 would be a source line of 1048577 bytes with its blank runs spelled out, more "
+       "than "
+       "the 1048576 a compiler reads; no sources build that"},
+      {"an item at the limit", item_at_limit, ""},
+      {"an item one byte over", item_over,
+       "offset 429: item 1 would be a source line of 1048577 bytes with its blank runs spelled out, more "
+       "than "
+       "the 1048576 a compiler reads; no sources build that"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    const std::string bytes = guide_bytes::TinyGuide(c.tiny);
+    const std::string refusal = Decompile(dir, bytes);
+    EXPECT_EQ(refusal, c.refusal) << c.name;
+    if (refusal.empty()) {
+      EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "") << c.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << c.name;
     }
   }
 }
