@@ -38,6 +38,9 @@ constexpr char kSourceExtension[] = ".ngs";
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kShortDirective[] = "!short:";
+// An object name no file of the guide's sources has (they are objNNN, MAKE.BAT and the link
+// file): a see-also prefixed with it leads nowhere.
+constexpr char kObjectOfNoGuide[] = "nowhere.ngo";
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
@@ -46,6 +49,18 @@ bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::st
 
 bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+// A stored line that reads as a directive ("!short  x") was typed with a TAB after its
+// keyword, which the compiler expanded: into `typed` goes the line with the blanks that TAB
+// made turned back into it; false when the blanks after the keyword do not reach so far.
+bool RetypeWithTab(const std::string& text, std::string& typed) {
+  std::size_t keyword_end = 1;
+  while (keyword_end < text.size() && text[keyword_end] != ':' && text[keyword_end] != ' ') ++keyword_end;
+  const std::size_t blanks = kTabWidth - keyword_end % kTabWidth;
+  if (text.compare(keyword_end, blanks, std::string(blanks, ' ')) != 0) return false;
+  typed = text.substr(0, keyword_end) + '\t' + text.substr(keyword_end + blanks);
+  return ClassifyDataLine(typed).kind == DataLineKind::kText && ExpandTabs(typed) == text;
 }
 
 // A line or an item as a message names it ("line 3"), spelled only when one is written.
@@ -124,10 +139,10 @@ class Decompiler {
     current_file_.reset();
   }
 
-  // Titles and prompts lose surrounding blanks and have their TABs expanded.
+  // Titles and prompts lose surrounding blanks and have their TABs expanded. An LF is
+  // text in a link file whose first line ends in CR LF (see WriteLinkFile()).
   void CheckLinkText(const std::string& text, const std::string& what) const {
-    if (text.find_first_of("\t\r\n") != std::string::npos)
-      RefuseHeader(path_, what + " holds a TAB, CR or LF");
+    if (text.find_first_of("\t\r") != std::string::npos) RefuseHeader(path_, what + " holds a TAB or a CR");
     if (HasSurroundingBlanks(text)) RefuseHeader(path_, what + " begins or ends with a blank");
   }
 
@@ -211,8 +226,7 @@ class Decompiler {
     const StoredReading reading = ReadStored(stored);
     CheckLineSize(prefix + SourceTextSize(stored, reading), offset, named);
     SourceTextInto(text_, stored, reading);
-    // A 0xFF a compiler kept as typed would read as a run here.
-    if (!reading.exact || !reading.typed.empty())
+    if (!reading.exact)
       RefuseRecord(path_, offset,
                    named.Text() + " has blank runs coded otherwise than a compiler codes them");
     if (HoldsLineEnd(text_))
@@ -236,7 +250,9 @@ class Decompiler {
   }
 
   std::string QuotedReference(const std::string& reference, std::uint64_t offset) const {
-    if (reference.find_first_of(" \"'") == std::string::npos) return reference;
+    // Blanks and TABs part references, and one that begins with a quote runs to the next.
+    if (reference.find_first_of(" \t") == std::string::npos && reference[0] != '"' && reference[0] != '\'')
+      return reference;
     if (reference.find('"') == std::string::npos) return "\"" + reference + "\"";
     if (reference.find('\'') == std::string::npos) return "'" + reference + "'";
     RefuseRecord(path_, offset, "a see-also name holds both kinds of quote");
@@ -276,13 +292,11 @@ class Decompiler {
 
   std::string SeeAlsoReference(const SeeAlso& see_also, std::uint64_t offset) const {
     const std::string& name = see_also.name;
-    if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
-      RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
+    if (name.empty() || HoldsLineEnd(name))
+      RefuseRecord(path_, offset, "a see-also name that is empty or holds a CR LF");
     const bool plain = ObjectPrefixEnd(name) == std::string::npos;
     if (plain && ResolvePlain(name) == see_also.target) return QuotedReference(name, offset);
-    if (see_also.target == layout::kNoOffset)
-      RefuseRecord(path_, offset,
-                   "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
+    if (see_also.target == layout::kNoOffset) return QuotedReference(kObjectOfNoGuide + (":" + name), offset);
     const std::size_t object = ObjectOf(see_also.target);
     if (ResolveIn(object, name) == see_also.target)
       return QuotedReference(ObjectFileName(object) + ":" + name, offset);
@@ -337,9 +351,11 @@ class Decompiler {
     bool all_blank = true;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
       CheckText(record.lines[line], 0, record.offset, Named{"line", line + 1});
-      // A stored line the compiler would take for a directive cannot be written as text.
-      if (ClassifyDataLine(text_).kind != DataLineKind::kText)
-        RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
+      if (ClassifyDataLine(text_).kind != DataLineKind::kText) {
+        if (!RetypeWithTab(text_, typed_))
+          RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
+        text_.swap(typed_);
+      }
       all_blank = all_blank && IsBlankLine(text_);
       WriteText(text_, record.offset);
     }
@@ -361,6 +377,9 @@ class Decompiler {
     for (std::size_t item = 0; item < record.items.size(); ++item)
       CheckText(record.items[item].text, std::string_view(kShortDirective).size(), record.offset,
                 Named{"item", item + 1});
+    // Blank lines before the first !short are nothing, and a CR LF one sets the file's
+    // rule before an item text's LF could.
+    if (record.items[0].text.find(kLineFeed) != std::string::npos) Line("", record.offset);
   }
 
   void FinishObject() {
@@ -402,6 +421,8 @@ class Decompiler {
   void WriteLinkFile() {
     OpenNext();
     const GuideHeader& header = index_.header;
+    // Blank lines before !name: are nothing, and a CR LF one sets the rule the title's LF needs.
+    if (header.title.find(kLineFeed) != std::string::npos) Line("", 0);
     Line("!name: " + header.title, 0);
     std::size_t credits = header.credits.size();
     while (credits > 0 && header.credits[credits - 1].empty()) --credits;
@@ -444,6 +465,7 @@ class Decompiler {
   std::size_t next_item_ = 0;
   // Scratch for one line at a time, kept so its room is reused.
   std::string text_;
+  std::string typed_;
 };
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(DecompileGuide, ItemsThatLeadIntoAnotherListAndSeeAlsosToAListItself) {
             "no sources build that");
 }
 
-TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereNamesNoItemOrOneThatLeadsNowhere) {
+TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereIsWrittenSoThatItFindsNothing) {
   struct Case {
     const char* name;
     const char* written;  // the !seealso: line, or the refusal
@@ -108,11 +108,18 @@ TEST(DecompileGuide, ASeeAlsoThatLeadsNowhereNamesNoItemOrOneThatLeadsNowhere) {
   const std::vector<Case> cases = {
       {"Zebra", "!seealso: Zebra"},
       {"three", "!seealso: three"},
-      {"One",
-       "offset 487: the see-also \"One\" leads nowhere, yet the reference would find an item; no sources "
-       "build that"},
+      // Leading nowhere while the plain name would find "One": a prefix naming no object.
+      {"One", "!seealso: nowhere.ngo:One"},
+      {"x.ngo:One", "!seealso: nowhere.ngo:x.ngo:One"},
       // No object prefix, for the compiler too: a name needs something before ".ngo".
       {".ngo:x", "!seealso: .ngo:x"},
+      // A TAB parts references unless quoted; a CR or an LF alone is text in the line.
+      {"a\tb", "!seealso: \"a\tb\""},
+      {"algo\r", "!seealso: algo\r"},
+      {"x\ny", "!seealso: x\ny"},
+      // Quotes inside a reference are text; only a first one opens a quote.
+      {"it's\"so\"", "!seealso: it's\"so\""},
+      {"'so' it is", "!seealso: \"'so' it is\""},
   };
   for (const Case& c : cases) {
     test_support::TempDir dir;
@@ -165,7 +172,7 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
       {"credit line read as a comment", with([](auto& t) { t.credits = {"'quoted'"}; }),
        "header: credit line 1 would read as a directive or a comment; no sources build that"},
       {"title with a TAB", with([](auto& t) { t.title = "Ti\tny"; }),
-       "header: the title holds a TAB, CR or LF; no sources build that"},
+       "header: the title holds a TAB or a CR; no sources build that"},
       {"title with a leading blank", with([](auto& t) { t.title = " Tiny"; }),
        "header: the title begins or ends with a blank; no sources build that"},
       {"an Expert Help file", with([](auto& t) { t.magic = "EH"; }),
@@ -193,6 +200,82 @@ TEST(DecompileGuide, RefusesWhatNoSourcesBuildAndLeavesNothingBehind) {
     EXPECT_EQ(Decompile(dir, guide_bytes::TinyGuide(c.tiny)), c.message) << c.name;
     // Refused before a file or the directory is made.
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << c.name;
+  }
+}
+
+// A compiler keeps a typed 0xFF as it is, so where no run of three blanks stands, the
+// stored bytes are the source text: the item matches as such, 0xFF and all.
+TEST(DecompileGuide, TextsWithA0xFFTheyDoNotCodeAreTypedAsTheyStand) {
+  test_support::TempDir dir;
+  guide_bytes::Tiny tiny;
+  tiny.first_item =
+      "On\xff\x02"
+      "e";
+  tiny.see_also = "On\xff";
+  tiny.see_also_leads_nowhere = true;
+  tiny.second_lines = {"de\xff\xff\xff\x01z"};
+  const std::string bytes = guide_bytes::TinyGuide(tiny);
+  ASSERT_EQ(Decompile(dir, bytes), "");
+  const std::string source = test_support::ReadFile(dir.path() / "out" / "obj001.ngs");
+  EXPECT_EQ(source.substr(0, 14),
+            "!short:On\xff\x02"
+            "e\r\n");
+  EXPECT_NE(source.find("\r\n!seealso: nowhere.ngo:On\xff\r\n"), std::string::npos);
+  EXPECT_NE(source.find("\r\nde\xff\xff\xff\x01z\r\n"), std::string::npos);
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+}
+
+// A blank first line sets a file's CR LF rule, under which an LF is text; blank lines before
+// a list's first !short and before a link file's !name: are nothing.
+TEST(DecompileGuide, AFirstLineWithALineFeedComesAfterABlankLine) {
+  struct Case {
+    const char* name;
+    guide_bytes::Tiny tiny;
+    const char* file;
+    const char* begins;
+  };
+  guide_bytes::Tiny item, title;
+  item.first_item = "On\ne";
+  title.title = "Ti\nny";
+  const std::vector<Case> cases = {
+      {"a list's first item", item, "obj001.ngs", "\r\n!short:On\ne\r\n"},
+      {"the title", title, "tiny", "\r\n!name: Ti\nny\r\n"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    const std::string bytes = guide_bytes::TinyGuide(c.tiny);
+    ASSERT_EQ(Decompile(dir, bytes), "") << c.name;
+    const std::string begins = c.begins;
+    EXPECT_EQ(test_support::ReadFile(dir.path() / "out" / c.file).substr(0, begins.size()), begins) << c.name;
+    EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "") << c.name;
+  }
+}
+
+// "!short\tx" is text, and the compiler stores it with its TAB expanded.
+TEST(DecompileGuide, ALineThatReadsAsADirectiveIsTypedWithATabWhereItCanBe) {
+  struct Case {
+    std::string stored, typed;
+  };
+  const std::vector<Case> cases = {
+      {"!short  x", "!short\tx"},      {"!FILE:", ""},
+      {"!file   x  y", "!file\tx  y"}, {"!seealso" + std::string(9, ' ') + "z", "!seealso\t z"},
+      {"!seealso       z", ""},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    guide_bytes::Tiny tiny;
+    guide::AppendCoded(tiny.second_lines[0], c.stored);
+    tiny.second_lines[0].erase(0, 4);  // "beta"
+    const std::string bytes = guide_bytes::TinyGuide(tiny);
+    const std::string refusal = Decompile(dir, bytes);
+    if (c.typed.empty()) {
+      EXPECT_EQ(refusal, "offset 534: line 1 reads as a directive; no sources build that") << c.stored;
+      continue;
+    }
+    ASSERT_EQ(refusal, "") << c.stored;
+    const std::string source = test_support::ReadFile(dir.path() / "out" / "obj001.ngs");
+    EXPECT_NE(source.find("\r\n" + c.typed + "\r\n"), std::string::npos) << test_support::Visible(source);
+    EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "") << c.stored;
   }
 }
 
@@ -269,6 +352,9 @@ TEST(DecompileGuide, ChecksTheMenusBeforeTheRecords) {
        "header: more than 10 menus; no sources build that"},
       {"nine prompts", Header(1, "T") + Body(nine + lost),
        "header: menu 1 has more than 8 prompts; no sources build that"},
+      // Not even a menu: a link file needs one.
+      {"no menu and no entry", Header(0, "T"),
+       "a guide without menus: a link file reaches its objects only through menus"},
   };
   for (const Case& c : cases) {
     test_support::TempDir dir;
