@@ -5,7 +5,8 @@
 // into, kept as stored, then the sources twice: once writing nothing, so that every
 // check has passed before a file exists, and once into the directory. Every reference
 // is written in a form that resolves, under the linker's rules, to exactly the stored
-// target. What the source language cannot say is refused.
+// target. What the source language cannot say is refused; with `force`, what it can
+// come close to is written as close as it gets, and each difference is named.
 #include "guide/decompile.h"
 
 #include <map>
@@ -17,6 +18,7 @@
 #include "guide/error.h"
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
+#include "guide/guide_writer.h"
 #include "guide/line_reader.h"
 #include "guide/make.h"
 #include "guide/names.h"
@@ -51,6 +53,17 @@ bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
 }
 
+std::string Where(std::uint32_t offset) {
+  return offset == layout::kNoOffset ? "nowhere" : "to offset " + std::to_string(offset);
+}
+
+// ", 3 bytes shorter", or nothing when the size stays.
+std::string SizeChange(std::size_t from, std::size_t to) {
+  if (from == to) return "";
+  const std::size_t by = from > to ? from - to : to - from;
+  return ", " + std::to_string(by) + (by == 1 ? " byte " : " bytes ") + (from > to ? "shorter" : "longer");
+}
+
 // A stored line that reads as a directive ("!short  x") was typed with a TAB after its
 // keyword, which the compiler expanded: into `typed` goes the line with the blanks that TAB
 // made turned back into it; false when the blanks after the keyword do not reach so far.
@@ -71,13 +84,36 @@ struct Named {
   std::string Text() const { return kind + (" " + std::to_string(number)) + after; }
 };
 
+// The variable part a linker writes for what `record` holds.
+std::size_t LinkerLength(const Record& record) {
+  std::size_t size = 0;
+  switch (record.type) {
+    case RecordType::kMenu: {
+      Menu menu;
+      menu.title = record.menu_title;
+      for (const std::string& prompt : record.prompts) menu.items.push_back({prompt, "", 0});
+      return MenuVariableSize(menu);
+    }
+    case RecordType::kShortEntry:
+      for (const ListItem& item : record.items) size += layout::kItemSize + item.text.size() + 1;
+      return size;
+    case RecordType::kLongEntry: {
+      for (const std::string& line : record.lines) size += line.size() + 1;
+      std::size_t references = 0;
+      for (const SeeAlso& see_also : record.see_alsos) references += SeeAlsoReferenceSize(see_also.name);
+      return size + SeeAlsoBlockSize(record.see_alsos.size(), references);
+    }
+  }
+  return size;
+}
+
 class Decompiler {
  public:
-  Decompiler(std::string guide_path, std::string directory)
-      : path_(std::move(guide_path)), directory_(std::move(directory)) {}
+  Decompiler(std::string guide_path, std::string directory, const DecompileOptions& options)
+      : path_(std::move(guide_path)), directory_(std::move(directory)), options_(options) {}
 
   void Run() {
-    index_ = IndexGuide(path_);
+    index_ = IndexGuide(path_, options_.force ? IndexRules::kClosest : IndexRules::kExact);
     CheckHeader();
     link_name_ = LinkFileName();
     CollectReferencedLists();
@@ -100,6 +136,24 @@ class Decompiler {
   }
 
  private:
+  // What the guide holds that no sources build exactly: refused, or with `force` written
+  // as close as sources get and named, `change` saying what the rebuild does instead
+  // (" writes ...", "'s leads ...").
+  void Differ(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (!options_.force) RefuseRecord(path_, offset, finding);
+    Name(offset, finding, change);
+  }
+
+  void DifferInHeader(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (!options_.force) RefuseHeader(path_, finding);
+    Name(offset, finding, change);
+  }
+
+  void Name(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (writing_ && options_.difference)
+      options_.difference("offset " + std::to_string(offset) + ": " + finding + "; the rebuild" + change);
+  }
+
   std::string ObjectName(std::size_t object) const {
     std::string digits = std::to_string(object + 1);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
@@ -148,10 +202,14 @@ class Decompiler {
 
   void CheckHeader() const {
     const GuideHeader& header = index_.header;
-    if (header.magic != layout::kMagic) RefuseHeader(path_, "an Expert Help file");
+    if (header.magic != layout::kMagic)
+      DifferInHeader(0, "an Expert Help file",
+                     " is a Norton Guides file (\"" + std::string(layout::kMagic) + "\")");
     if (header.format_word != layout::kFormatWord || header.reserved_word != 0)
-      RefuseHeader(path_, "format words other than a linker writes");
-    if (!header.clean_padding) RefuseHeader(path_, "stale bytes after the title or a credit line");
+      DifferInHeader(layout::kFormatWordAt, "format words other than a linker writes", " writes a linker's");
+    if (!header.clean_padding)
+      DifferInHeader(layout::kTitleAt, "stale bytes after the title or a credit line",
+                     " pads them with NULs");
     CheckLinkText(header.title, "the title");
     for (std::size_t line = 0; line < header.credits.size(); ++line) {
       const std::string& credit = header.credits[line];
@@ -227,8 +285,8 @@ class Decompiler {
     CheckLineSize(prefix + SourceTextSize(stored, reading), offset, named);
     SourceTextInto(text_, stored, reading);
     if (!reading.exact)
-      RefuseRecord(path_, offset,
-                   named.Text() + " has blank runs coded otherwise than a compiler codes them");
+      Differ(offset, named.Text() + " has blank runs coded otherwise than a compiler codes them",
+             " codes them as a compiler does" + SizeChange(stored.size(), CodedSize(text_)));
     if (HoldsLineEnd(text_))
       RefuseRecord(path_, offset, named.Text() + " holds a CR LF, which would end its line");
     if (text_.find('\t') != std::string::npos)
@@ -300,7 +358,11 @@ class Decompiler {
     const std::size_t object = ObjectOf(see_also.target);
     if (ResolveIn(object, name) == see_also.target)
       return QuotedReference(ObjectFileName(object) + ":" + name, offset);
-    RefuseRecord(path_, offset, "no reference finds the see-also \"" + name + "\"'s target first");
+    // As the entry's own sources most likely said it: plain when it could be.
+    const bool write_plain = plain && object == current_object_;
+    Differ(offset, "no reference finds the see-also \"" + name + "\"'s target first",
+           "'s leads " + Where(write_plain ? ResolvePlain(name) : ResolveIn(object, name)));
+    return QuotedReference(write_plain ? name : ObjectFileName(object) + ":" + name, offset);
   }
 
   // The !file: line of the current list's item `linking`, which leads to `target`, the
@@ -314,8 +376,10 @@ class Decompiler {
     const StoredReading reading = ReadStored(stored);
     CheckLineSize(link.size() + 1 + SourceTextSize(stored, reading), offset,
                   Named{"item", linking + 1, "'s !file: line"});
-    if (ResolveItemIn(object, item) != target)
-      RefuseRecord(path_, offset, "an item leads into another list at an item no text reference finds first");
+    const std::uint32_t rebuilt = ResolveItemIn(object, item);
+    if (rebuilt != target)
+      Differ(offset, "an item leads into another list at an item no text reference finds first",
+             "'s item leads " + Where(rebuilt));
     SourceTextInto(text_, stored, reading);
     link += ':';
     link += text_;
@@ -389,12 +453,22 @@ class Decompiler {
     has_object_ = false;
   }
 
+  void NameLayout(const Record& record) const {
+    if (record.layout_oddity.empty()) return;
+    Differ(record.offset, record.layout_oddity,
+           " lays the record out as a linker does" + SizeChange(record.length, LinkerLength(record)));
+  }
+
   void WriteObjects() {
     GuideReader reader(path_);
     Record record;
     std::size_t at = 0;
     while (reader.Next(record)) {
+      NameLayout(record);
       if (record.type == RecordType::kMenu) continue;
+      if (options_.force)
+        for (const std::string& difference : index_.LinkDifferences(at))
+          Differ(record.offset, difference, " writes the linker's");
       const IndexedRecord& entry = index_.records[at];
       const GuideObject& object = index_.objects[entry.object];
       if (object.first_record == at) {
@@ -416,6 +490,19 @@ class Decompiler {
       ++at;
     }
     FinishObject();
+  }
+
+  void NameMadeUpMenu() const {
+    if (!index_.made_up_menu) return;
+    const IndexedMenu& made = index_.menus.front();
+    Menu menu;
+    menu.title = made.title;
+    menu.items.push_back({made.prompts.front(), "", 0});
+    const std::size_t size = layout::kRecordFixedSize + MenuVariableSize(menu);
+    Differ(layout::kHeaderSize, "no menu to link from",
+           " makes one up, \"" + made.title + "\" with the prompt \"" + made.prompts.front() + "\" leading " +
+               Where(made.targets.front()) + ": " + std::to_string(size) +
+               " bytes, by which every record moves on");
   }
 
   void WriteLinkFile() {
@@ -445,6 +532,8 @@ class Decompiler {
   }
 
   void WriteSources() {
+    if (writing_) CheckHeader();  // again, to name what it takes
+    NameMadeUpMenu();
     WriteObjects();
     WriteLinkFile();
     WriteMakeFile();
@@ -452,6 +541,7 @@ class Decompiler {
 
   std::string path_;
   std::string directory_;
+  const DecompileOptions& options_;
   bool writing_ = false;
   GuideIndex index_;
   std::string link_name_;
@@ -470,8 +560,9 @@ class Decompiler {
 
 }  // namespace
 
-void DecompileGuide(const std::string& guide_path, const std::string& directory) {
-  Decompiler(guide_path, directory).Run();
+void DecompileGuide(const std::string& guide_path, const std::string& directory,
+                    const DecompileOptions& options) {
+  Decompiler(guide_path, directory, options).Run();
 }
 
 }  // namespace guide

@@ -78,8 +78,17 @@ int RunMake(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kForceFlag = "--force";
+
 int RunDecompile(const Invocation& call) {
-  guide::DecompileGuide(call.operands[0], call.operands[1]);
+  guide::DecompileOptions options;
+  options.force = call.Has(kForceFlag);
+  const std::string& guide_path = call.operands[0];
+  options.difference = [&guide_path](const std::string& difference) {
+    const std::string line = guide::ReportLine(guide::GuideError(guide_path, 0, difference), kProgramName);
+    textfile::platform::WriteStandardError(line.data(), line.size());
+  };
+  guide::DecompileGuide(guide_path, call.operands[1], options);
   return 0;
 }
 
@@ -89,6 +98,10 @@ int RunDump(const Invocation& call) {
 }
 
 int RunHelp(const Invocation& call);
+
+constexpr VerbFlag kDecompileFlags[] = {
+    {kForceFlag, "write the closest sources where none rebuild GUIDE exactly"},
+};
 
 constexpr Verb kVerbs[] = {
     {"compile",
@@ -119,15 +132,11 @@ constexpr Verb kVerbs[] = {
      "make takes at most one BATCHFILE",
      {},
      RunMake},
-    {"decompile",
-     "GUIDE DIR",
-     "write sources that rebuild GUIDE into DIR, with MAKE.BAT",
-     "'cd DIR && loomwright-ng make MAKE.BAT' then builds the same guide byte for byte.\n",
-     2,
-     2,
-     "decompile needs GUIDE and DIR",
-     {},
-     RunDecompile},
+    {"decompile", "GUIDE DIR", "write sources that rebuild GUIDE into DIR, with MAKE.BAT",
+     "'cd DIR && loomwright-ng make MAKE.BAT' then builds the same guide byte for byte.\n"
+     "A guide no sources build exactly is refused and nothing is written; with --force\n"
+     "each difference the rebuild will have is named on standard error, one line each.\n",
+     2, 2, "decompile needs GUIDE and DIR", kDecompileFlags, RunDecompile},
     {"dump",
      "GUIDE",
      "show GUIDE as text",

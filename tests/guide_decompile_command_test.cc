@@ -109,6 +109,36 @@ TEST(DecompileCommand, AFailedWriteRemovesWhatItWroteAndTheDirectoryItMade) {
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
+TEST(DecompileCommand, ForceNamesEachDifferenceOnALineAndExitsZeroWhenItWrote) {
+  test_support::TempDir dir;
+  guide_bytes::Tiny other_compiler;
+  other_compiler.first_stale = "old";
+  guide_bytes::Tiny lost;
+  lost.trailing = guide_bytes::LongEntry({"lost"}, {}, {});
+  test_support::WriteFile(dir.path() / "other.ng", guide_bytes::TinyGuide(other_compiler));
+  test_support::WriteFile(dir.path() / "lost.ng", guide_bytes::TinyGuide(lost));
+
+  const auto exact = Ng(dir.path(), {"decompile", "other.ng", "exact"});
+  EXPECT_EQ(exact.status, 1);
+  EXPECT_EQ(exact.standard_error,
+            "other.ng: offset 487: stale bytes at the end of the see-also block; no sources build that\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "exact"));
+
+  const auto forced = Ng(dir.path(), {"decompile", "--force", "other.ng", "forced"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(
+      forced.standard_error,
+      "other.ng: offset 487: stale bytes at the end of the see-also block; the rebuild lays the record out "
+      "as a linker does, 3 bytes shorter\n");
+  EXPECT_TRUE(fs::exists(dir.path() / "forced" / "MAKE.BAT"));
+
+  const auto refused = Ng(dir.path(), {"decompile", "--force", "lost.ng", "none"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.standard_error,
+            "lost.ng: offset 565: no menu and no list item reaches this entry; no sources build that\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "none"));
+}
+
 TEST(DecompileCommand, DumpShowsAnExpertHelpFile) {
   test_support::TempDir dir;
   guide_bytes::Tiny tiny;

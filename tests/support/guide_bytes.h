@@ -93,8 +93,9 @@ struct SeeAlso {
   std::string name;
 };
 
+/// `stale` bytes stand before the see-also block's final NUL, as one compiler left them.
 inline std::string LongEntry(const std::vector<std::string>& lines, const std::vector<SeeAlso>& see_alsos,
-                             const Fields& fields) {
+                             const Fields& fields, const std::string& stale = "") {
   std::string text;
   for (const std::string& line : lines) text += line + '\0';
   std::string block;
@@ -102,7 +103,7 @@ inline std::string LongEntry(const std::vector<std::string>& lines, const std::v
     block = Word(static_cast<std::uint32_t>(see_alsos.size()));
     for (const SeeAlso& see_also : see_alsos) block += Long(see_also.target);
     for (const SeeAlso& see_also : see_alsos) block += see_also.name + '\0';
-    block += '\0';
+    block += stale + '\0';
   }
   return Fixed(1, text.size() + block.size(), lines.size(), block.empty() ? 0 : text.size(), fields) + text +
          block;
@@ -120,12 +121,14 @@ inline std::string Body(const std::string& records) {
 // offsets 378 (the menu), 429 (the list), 487 and 534 (the entries) as they stand.
 struct Tiny {
   std::string magic = "NG";
+  bool has_menu = true;  // without it, the list is at 378
   std::string title = "Tiny";
   std::vector<std::string> credits;
   std::string first_item = "One";
   std::vector<std::string> first_lines = {"alpha\xff\x03x", ""};
   std::string see_also = "Two";
   bool see_also_leads_nowhere = false;
+  std::string first_stale;  // before the first entry's see-also block ends
   std::vector<std::string> second_lines = {"beta"};
   std::uint16_t second_parent_line = 1;
   // Changes the fields of the list and the two entries.
@@ -137,7 +140,7 @@ inline std::string TinyGuide(const Tiny& tiny) {
   std::uint32_t list_at = 0, first_at = 0, second_at = 0;
   std::string menu, list, first, second;
   for (int round = 0; round < 2; ++round) {  // the first round learns the offsets
-    menu = Menu("M", {"P"}, {list_at});
+    menu = tiny.has_menu ? Menu("M", {"P"}, {list_at}) : "";
     Fields list_fields{0xFFFF, kNone, 0, 0};
     Fields first_fields{0, list_at, 0, 0, kNone, second_at};
     Fields second_fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone};
@@ -146,11 +149,12 @@ inline std::string TinyGuide(const Tiny& tiny) {
     list = List({{tiny.first_item, first_at}, {"Two", second_at}, {"Three", kNone}}, list_fields);
     first_at = static_cast<std::uint32_t>(list_at + list.size());
     first = LongEntry(tiny.first_lines, {{tiny.see_also_leads_nowhere ? kNone : second_at, tiny.see_also}},
-                      first_fields);
+                      first_fields, tiny.first_stale);
     second_at = static_cast<std::uint32_t>(first_at + first.size());
     second = LongEntry(tiny.second_lines, {}, second_fields);
   }
-  return Header(1, tiny.title, tiny.credits, tiny.magic) + Body(menu + list + first + second + tiny.trailing);
+  return Header(tiny.has_menu ? 1 : 0, tiny.title, tiny.credits, tiny.magic) +
+         Body(menu + list + first + second + tiny.trailing);
 }
 
 // Menu prompts open list A and list B. A's item leads to the long entry under B's
