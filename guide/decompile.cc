@@ -9,9 +9,11 @@
 // come close to is written as close as it gets, and each difference is named.
 #include "guide/decompile.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,9 @@ constexpr char kShortDirective[] = "!short:";
 // An object name no file of the guide's sources has (they are objNNN, MAKE.BAT and the link
 // file): a see-also prefixed with it leads nowhere.
 constexpr char kObjectOfNoGuide[] = "nowhere.ngo";
+// A see-also to an entry that items of other lists lead to may have named one of those
+// lists; so many of them are tried, which any guide but a crafted one stays within.
+constexpr std::size_t kLeadingListsTried = 8;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
@@ -245,9 +250,47 @@ class Decompiler {
     return base;
   }
 
+  // The lists, by object number, whose items lead to `target`: the first kLeadingListsTried.
+  std::span<const std::uint32_t> ListsLeadingTo(std::uint32_t target) const {
+    const auto [first, last] = std::equal_range(leading_targets_.begin(), leading_targets_.end(), target);
+    const auto begin = static_cast<std::size_t>(first - leading_targets_.begin());
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(last - first), kLeadingListsTried);
+    return std::span<const std::uint32_t>(leading_lists_).subspan(begin, count);
+  }
+
+  // For every see-also target, the lists whose items lead there, in object order.
+  void FindListsLeadingToSeeAlsoTargets() {
+    std::vector<std::uint32_t> see_also_targets;
+    for (const IndexedRecord& entry : index_.records)
+      if (entry.type == RecordType::kLongEntry)
+        for (std::size_t target = 0; target < entry.target_count; ++target)
+          see_also_targets.push_back(index_.targets[entry.first_target + target]);
+    std::sort(see_also_targets.begin(), see_also_targets.end());
+    see_also_targets.erase(std::unique(see_also_targets.begin(), see_also_targets.end()),
+                           see_also_targets.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> leading;  // target, list
+    for (std::size_t object = 0; object < index_.objects.size(); ++object) {
+      if (!index_.objects[object].is_list) continue;
+      const IndexedRecord& list = index_.records[index_.objects[object].first_record];
+      for (std::size_t item = 0; item < list.target_count; ++item) {
+        const std::uint32_t target = index_.targets[list.first_target + item];
+        if (target != layout::kNoOffset &&
+            std::binary_search(see_also_targets.begin(), see_also_targets.end(), target))
+          leading.emplace_back(target, static_cast<std::uint32_t>(object));
+      }
+    }
+    std::sort(leading.begin(), leading.end());
+    leading.erase(std::unique(leading.begin(), leading.end()), leading.end());
+    for (const auto& [target, list] : leading) {
+      leading_targets_.push_back(target);
+      leading_lists_.push_back(list);
+    }
+  }
+
   // Lists that other objects point into: their item texts are needed to write a
   // reference that finds the right item.
   void CollectReferencedLists() {
+    FindListsLeadingToSeeAlsoTargets();
     std::set<std::size_t> wanted;
     for (std::size_t at = 0; at < index_.records.size(); ++at) {
       const IndexedRecord& entry = index_.records[at];
@@ -263,6 +306,9 @@ class Decompiler {
         const bool into =
             index_.objects[object].first_record != record || entry.type == RecordType::kLongEntry;
         if (object != entry.object && index_.objects[object].is_list && into) wanted.insert(object);
+        if (entry.type == RecordType::kLongEntry)
+          for (const std::uint32_t list : ListsLeadingTo(offset))
+            if (list != entry.object) wanted.insert(list);
       }
     }
     if (wanted.empty()) return;
@@ -358,6 +404,9 @@ class Decompiler {
     const std::size_t object = ObjectOf(see_also.target);
     if (ResolveIn(object, name) == see_also.target)
       return QuotedReference(ObjectFileName(object) + ":" + name, offset);
+    for (const std::uint32_t list : ListsLeadingTo(see_also.target))
+      if (ResolveIn(list, name) == see_also.target)
+        return QuotedReference(ObjectFileName(list) + ":" + name, offset);
     // As the entry's own sources most likely said it: plain when it could be.
     const bool write_plain = plain && object == current_object_;
     Differ(offset, "no reference finds the see-also \"" + name + "\"'s target first",
@@ -546,7 +595,10 @@ class Decompiler {
   GuideIndex index_;
   std::string link_name_;
   std::map<std::size_t, StoredItems> referenced_;  // object -> its item texts
-  std::size_t files_opened_ = 0;                   // FileName(0), FileName(1), ... on this pass
+  // Lists whose items lead to a see-also target: the targets sorted, and beside each a list.
+  std::vector<std::uint32_t> leading_targets_;
+  std::vector<std::uint32_t> leading_lists_;
+  std::size_t files_opened_ = 0;  // FileName(0), FileName(1), ... on this pass
   std::unique_ptr<NewFile> current_file_;
   std::size_t lines_in_file_ = 0;
   bool has_object_ = false;

@@ -279,6 +279,25 @@ TEST(DecompileGuide, ALineThatReadsAsADirectiveIsTypedWithATabWhereItCanBe) {
   }
 }
 
+// Built from sources: `b.ngo:x` finds b's item x, which leads to c's first record, where
+// `c.ngo:x` would find c's item "xylophone".
+TEST(DecompileGuide, ASeeAlsoThatFindsAnotherListsItemNamesThatList) {
+  test_support::TempDir dir;
+  const auto at = [&dir](const char* name) { return dir.path() / name; };
+  test_support::WriteFile(at("guide"), test_support::Lines({"!name: Chain", "!menu: M", "  A  a.ngo"}));
+  test_support::WriteFile(at("a.ngs"), test_support::Lines({"!short:a1", "text", "!seealso: b.ngo:x",
+                                                            "!short:to b", "!file:b.ngo"}));
+  test_support::WriteFile(at("b.ngs"), test_support::Lines({"!short:x", "!file:c.ngo"}));
+  test_support::WriteFile(at("c.ngs"), test_support::Lines({"!short:xylophone", "xy", "!short:other", "z"}));
+  test_support::WriteFile(at("MAKE.BAT"), test_support::Lines({"ngc a.ngs b.ngs c.ngs", "ngml guide"}));
+  guide::RunBatchFile(at("MAKE.BAT").string());
+  const std::string bytes = test_support::ReadFile(at("guide.ng"));
+  ASSERT_EQ(Decompile(dir, bytes), "");
+  EXPECT_NE(test_support::ReadFile(dir.path() / "out" / "obj001.ngs").find("\r\n!seealso: obj002.ngo:x\r\n"),
+            std::string::npos);
+  EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir)), "");
+}
+
 TEST(DecompileGuide, AGuideWhoseBaseNameHoldsADotRebuildsUnderItsName) {
   test_support::TempDir dir;
   const std::string bytes = guide_bytes::TinyGuide({});
