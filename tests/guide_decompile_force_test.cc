@@ -141,6 +141,14 @@ TEST(DecompileForce, NamesEveryDifferenceTheRebuildHas) {
         "offset 534: line 2 has blank runs coded otherwise than a compiler codes them; the rebuild codes "
         "them as a compiler does, 3 bytes shorter"},
        {"offset 534: length", "offset 534: line 1", "offset 534: line 2"}},
+      {"stale bytes in a menu's slot",
+       [] {
+         std::string bytes = guide_bytes::TinyGuide({});
+         bytes[378 + 26 + 4 + 3] ^= 'x';  // the menu's first slot, past its word
+         return bytes;
+       }(),
+       {"offset 378: slot 0 holds stale bytes; the rebuild lays the record out as a linker does"},
+       {"offset 378: layout"}},
       {"stale bytes in the title's padding",
        [] {
          std::string bytes = guide_bytes::TinyGuide({});
