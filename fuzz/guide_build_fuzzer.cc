@@ -9,9 +9,10 @@
 //
 // Each input compiles every data file and then links "guide" in a private directory.
 // A broken promise aborts: an exception other than the toolchain's error; a temporary
-// file left behind; an object or a guide written by a call that failed; or a guide
-// that does not hold together (its header, every record's size, every menu, item and
-// see-also target on a record's start or -1, parents on a list).
+// file left behind; an object or a guide written by a call that failed; a guide that
+// does not hold together (its header, every record's size, every menu, item and
+// see-also target on a record's start or -1, parents on a list); or a guide that
+// decompile refuses, or whose decompiled sources build another guide.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +30,10 @@
 #include "fuzz/fuzz_files.h"
 #include "fuzz/input_parts.h"
 #include "guide/compile.h"
+#include "guide/decompile.h"
 #include "guide/error.h"
 #include "guide/linker.h"
+#include "guide/make.h"
 #include "guide/names.h"
 
 namespace {
@@ -38,9 +41,12 @@ namespace {
 using fuzz::EntriesOf;
 using fuzz::ReadWholeFile;
 using fuzz::Require;
+using fuzz::Violation;
 using fuzz::WriteWholeFile;
 
 constexpr char kLinkFile[] = "guide";
+constexpr char kGuide[] = "guide.ng";
+constexpr char kDecompiled[] = "decompiled";  // a directory of its own
 constexpr std::size_t kLongestName = 12;
 constexpr std::size_t kHeaderSize = 378;
 
@@ -76,6 +82,12 @@ std::vector<InputFile> SplitInput(std::string_view input) {
 }
 
 void ClearDirectory() {
+  const std::string decompiled = run_directory + "/" + kDecompiled;
+  struct stat status;
+  if (stat(decompiled.c_str(), &status) == 0) {
+    for (const std::string& name : EntriesOf(decompiled)) unlink((decompiled + "/" + name).c_str());
+    rmdir(decompiled.c_str());
+  }
   for (const std::string& name : EntriesOf(run_directory)) unlink((run_directory + "/" + name).c_str());
 }
 
@@ -150,6 +162,24 @@ void CheckGuide(const std::string& path) {
     Require(parent == 0xFFFFFFFF || lists.count(parent), "a parent that is no list");
 }
 
+// What link wrote, decompile takes, and its sources build the same guide again.
+void CheckRoundTrip() {
+  const std::string guide = run_directory + "/" + kGuide;
+  const std::string decompiled = run_directory + "/" + kDecompiled;
+  try {
+    guide::DecompileGuide(guide, decompiled);
+  } catch (const guide::GuideError& error) {
+    Violation("decompile refuses a guide that link wrote: " + error.message());
+  }
+  try {
+    guide::RunBatchFile(decompiled + "/MAKE.BAT");
+  } catch (const guide::GuideError& error) {
+    Violation("decompiled sources do not build: " + guide::ReportLine(error, "make"));
+  }
+  Require(ReadWholeFile(decompiled + "/" + kGuide) == ReadWholeFile(guide),
+          "decompiled sources build another guide");
+}
+
 bool Attempt(const std::function<void()>& body) {
   try {
     body();
@@ -191,8 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool linked = Attempt([&] { guide::LinkGuide(directory, kLinkFile, kLinkFile, 0); });
   RequireNoTemporaryFile();
   struct stat status;
-  const bool written = stat((run_directory + "/guide.ng").c_str(), &status) == 0;
+  const bool written = stat((run_directory + "/" + kGuide).c_str(), &status) == 0;
   Require(linked == written, linked ? "a link that wrote no guide" : "a guide written by a failed link");
-  if (linked) CheckGuide(run_directory + "/guide.ng");
+  if (!linked) return 0;
+  CheckGuide(run_directory + "/" + kGuide);
+  CheckRoundTrip();
   return 0;
 }

@@ -2,12 +2,16 @@
 //
 // Each input is written to a private directory as G.NG, dumped (standard output
 // goes to /dev/null) and decompiled into OUT/; when it decompiles, OUT/MAKE.BAT is
-// run and must build OUT/G.NG with exactly the input's bytes. A broken promise
-// aborts: dump, decompile or make ending in anything but a GuideError; a guide
-// that decompiles but does not dump; decompiled sources that do not build, or
-// build another guide; a decompile that fails and leaves files behind.
+// run and must build OUT/G.NG with exactly the input's bytes. Then decompile --force
+// writes into FORCED/, naming nothing where the exact one worked; when it writes, its
+// sources must build. A broken promise aborts: dump, decompile or make ending in
+// anything but a GuideError; a guide that decompiles but does not dump; decompiled
+// sources that do not build, or build another guide; a decompile that fails and
+// leaves its directory behind; --force refusing, or naming a difference, where the
+// exact decompile worked.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,6 +49,16 @@ std::size_t EmptyDirectory(const std::string& directory) {
   return removed;
 }
 
+bool Exists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+void RemoveDirectory(const std::string& directory) {
+  EmptyDirectory(directory);
+  rmdir(directory.c_str());
+}
+
 bool HoldsExactly(const std::string& path, const std::uint8_t* data, std::size_t size) {
   const int file = open(path.c_str(), O_RDONLY);
   if (file < 0) return false;
@@ -67,10 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (null_device < 0 || dup2(null_device, STDOUT_FILENO) < 0) Violation("cannot silence standard output");
   close(null_device);
   std::atexit([] {
-    EmptyDirectory(run_directory + "/OUT");
-    rmdir((run_directory + "/OUT").c_str());
-    EmptyDirectory(run_directory);
-    rmdir(run_directory.c_str());
+    RemoveDirectory(run_directory + "/OUT");
+    RemoveDirectory(run_directory + "/FORCED");
+    RemoveDirectory(run_directory);
   });
   return 0;
 }
@@ -103,8 +116,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!HoldsExactly(out + "/G.NG", data, size)) Violation("decompiled sources build another guide");
   }
-  const std::size_t left = EmptyDirectory(out);
-  if (!decompiles && left != 0) Violation("a failed decompile left files behind");
+  if (!decompiles && Exists(out)) Violation("a failed decompile left its directory behind");
+  RemoveDirectory(out);
+
+  const std::string forced = run_directory + "/FORCED";
+  guide::DecompileOptions force;
+  force.force = true;
+  std::size_t named = 0;
+  force.difference = [&named](const std::string&) { ++named; };
+  bool wrote = true;
+  try {
+    guide::DecompileGuide(guide, forced, force);
+  } catch (const guide::GuideError&) {
+    wrote = false;
+  }
+  if (decompiles && (!wrote || named != 0)) Violation("--force differs where the exact decompile worked");
+  if (wrote) {
+    try {
+      guide::RunBatchFile(forced + "/MAKE.BAT");
+    } catch (const guide::GuideError&) {
+      Violation("the sources --force wrote do not build");
+    }
+  }
+  if (!wrote && Exists(forced)) Violation("a failed decompile --force left its directory behind");
+  RemoveDirectory(forced);
   unlink(guide.c_str());
   return 0;
 }

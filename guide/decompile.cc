@@ -1,26 +1,32 @@
 // guide/decompile.cc - a guide back into its sources.
 //
-// Three reads of the guide, each one record at a time: the index (record
-// boundaries, objects, derived fields), then the item texts of the lists that
-// other objects point into, then the sources themselves. Every reference is
-// written in a form that resolves, under the linker's rules, to exactly the
-// stored target; anything the source language cannot say is refused before a
-// file is written, and a failure while writing removes what was written.
+// Four reads of the guide, each one record at a time: the index (record boundaries,
+// objects, derived fields), then the item texts of the lists that other objects point
+// into, kept as stored, then the sources twice: once writing nothing, so that every
+// check has passed before a file exists, and once into the directory. Every reference
+// is written in a form that resolves, under the linker's rules, to exactly the stored
+// target. What the source language cannot say is refused; with `force`, what it can
+// come close to is written as close as it gets, and each difference is named.
 #include "guide/decompile.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "guide/error.h"
 #include "guide/guide_index.h"
 #include "guide/guide_reader.h"
+#include "guide/guide_writer.h"
+#include "guide/line_reader.h"
 #include "guide/make.h"
 #include "guide/names.h"
 #include "guide/reference_match.h"
 #include "guide/source.h"
+#include "guide/stored_items.h"
 #include "guide/text_rules.h"
 #include "textfile/platform.h"
 
@@ -35,6 +41,13 @@ constexpr char kObjectPrefix[] = "obj";
 constexpr char kSourceExtension[] = ".ngs";
 constexpr char kLinkExtension[] = ".lnk";
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kShortDirective[] = "!short:";
+// An object name no file of the guide's sources has (they are objNNN, MAKE.BAT and the link
+// file): a see-also prefixed with it leads nowhere.
+constexpr char kObjectOfNoGuide[] = "nowhere.ngo";
+// A see-also to an entry that items of other lists lead to may have named one of those
+// lists; so many of them are tried, which any guide but a crafted one stays within.
+constexpr std::size_t kLeadingListsTried = 8;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
@@ -45,33 +58,105 @@ bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
 }
 
+std::string Where(std::uint32_t offset) {
+  return offset == layout::kNoOffset ? "nowhere" : "to offset " + std::to_string(offset);
+}
+
+// ", 3 bytes shorter", or nothing when the size stays.
+std::string SizeChange(std::size_t from, std::size_t to) {
+  if (from == to) return "";
+  const std::size_t by = from > to ? from - to : to - from;
+  return ", " + std::to_string(by) + (by == 1 ? " byte " : " bytes ") + (from > to ? "shorter" : "longer");
+}
+
+// A stored line that reads as a directive ("!short  x") was typed with a TAB after its
+// keyword, which the compiler expanded: into `typed` goes the line with the blanks that TAB
+// made turned back into it; false when the blanks after the keyword do not reach so far.
+bool RetypeWithTab(const std::string& text, std::string& typed) {
+  std::size_t keyword_end = 1;
+  while (keyword_end < text.size() && text[keyword_end] != ':' && text[keyword_end] != ' ') ++keyword_end;
+  const std::size_t blanks = kTabWidth - keyword_end % kTabWidth;
+  if (text.compare(keyword_end, blanks, std::string(blanks, ' ')) != 0) return false;
+  typed = text.substr(0, keyword_end) + '\t' + text.substr(keyword_end + blanks);
+  return ClassifyDataLine(typed).kind == DataLineKind::kText && ExpandTabs(typed) == text;
+}
+
+// A line or an item as a message names it ("line 3"), spelled only when one is written.
+struct Named {
+  const char* kind;
+  std::size_t number;  // from 1
+  const char* after = "";
+  std::string Text() const { return kind + (" " + std::to_string(number)) + after; }
+};
+
+// The variable part a linker writes for what `record` holds.
+std::size_t LinkerLength(const Record& record) {
+  std::size_t size = 0;
+  switch (record.type) {
+    case RecordType::kMenu: {
+      Menu menu;
+      menu.title = record.menu_title;
+      for (const std::string& prompt : record.prompts) menu.items.push_back({prompt, "", 0});
+      return MenuVariableSize(menu);
+    }
+    case RecordType::kShortEntry:
+      for (const ListItem& item : record.items) size += layout::kItemSize + item.text.size() + 1;
+      return size;
+    case RecordType::kLongEntry: {
+      for (const std::string& line : record.lines) size += line.size() + 1;
+      std::size_t references = 0;
+      for (const SeeAlso& see_also : record.see_alsos) references += SeeAlsoReferenceSize(see_also.name);
+      return size + SeeAlsoBlockSize(record.see_alsos.size(), references);
+    }
+  }
+  return size;
+}
+
 class Decompiler {
  public:
-  Decompiler(std::string guide_path, std::string directory)
-      : path_(std::move(guide_path)), directory_(std::move(directory)) {}
+  Decompiler(std::string guide_path, std::string directory, const DecompileOptions& options)
+      : path_(std::move(guide_path)), directory_(std::move(directory)), options_(options) {}
 
   void Run() {
-    index_ = IndexGuide(path_);
+    index_ = IndexGuide(path_, options_.force ? IndexRules::kClosest : IndexRules::kExact);
     CheckHeader();
     link_name_ = LinkFileName();
     CollectReferencedLists();
+    WriteSources();  // writes nothing: every refusal comes now
+    writing_ = true;
+    files_opened_ = 0;
+    const bool made_directory = !platform::EntryExists(directory_);
     platform::Failure failure = platform::Failure::kNone;
     if (!platform::MakeDirectory(directory_, failure))
       Fail(directory_, 0, FailureText("cannot make the directory", failure));
     try {
-      WriteObjects();
-      WriteLinkFile();
-      WriteMakeFile();
+      WriteSources();
     } catch (...) {
       current_file_.reset();
-      for (const std::string& written : written_) platform::RemoveEntry(written, failure);
+      for (std::size_t file = 0; file < files_opened_; ++file)
+        platform::RemoveEntry(PathOf(FileName(file)), failure);
+      if (made_directory) platform::RemoveEmptyDirectory(directory_, failure);
       throw;
     }
   }
 
  private:
-  [[noreturn]] void RefuseHeader(const std::string& what) const {
-    Fail(path_, 0, "header: " + what + "; no sources build that");
+  // What the guide holds that no sources build exactly: refused, or with `force` written
+  // as close as sources get and named, `change` saying what the rebuild does instead
+  // (" writes ...", "'s leads ...").
+  void Differ(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (!options_.force) RefuseRecord(path_, offset, finding);
+    Name(offset, finding, change);
+  }
+
+  void DifferInHeader(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (!options_.force) RefuseHeader(path_, finding);
+    Name(offset, finding, change);
+  }
+
+  void Name(std::uint64_t offset, const std::string& finding, const std::string& change) const {
+    if (writing_ && options_.difference)
+      options_.difference("offset " + std::to_string(offset) + ": " + finding + "; the rebuild" + change);
   }
 
   std::string ObjectName(std::size_t object) const {
@@ -84,45 +169,70 @@ class Decompiler {
 
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
 
-  NewFile& Create(const std::string& name) {
-    current_file_.reset();
-    const std::string path = PathOf(name);
-    current_file_ = std::make_unique<NewFile>(path);
-    written_.push_back(path);
-    return *current_file_;
+  // The files in the order they are written: a source per object, the link file, MAKE.BAT.
+  std::string FileName(std::size_t file) const {
+    const std::size_t objects = index_.objects.size();
+    if (file < objects) return ObjectName(file) + kSourceExtension;
+    return file == objects ? link_name_ : kMakeFileName;
   }
 
-  // Titles and prompts lose surrounding blanks and have their TABs expanded.
+  // The next file, FileName(files_opened_), counted once it is made; it goes nowhere on the
+  // first pass, which only checks.
+  void OpenNext() {
+    lines_in_file_ = 0;
+    if (writing_) current_file_ = std::make_unique<NewFile>(PathOf(FileName(files_opened_)));
+    ++files_opened_;
+  }
+
+  void Line(std::string_view text, std::uint64_t offset) {
+    if (text.size() > kLongestSourceLine)
+      RefuseRecord(path_, offset,
+                   "a source line of " + std::to_string(text.size()) + " bytes, more than the " +
+                       std::to_string(kLongestSourceLine) + " a compiler reads");
+    ++lines_in_file_;
+    if (writing_) current_file_->Line(text);
+  }
+
+  void Close() {
+    if (writing_) current_file_->Close();
+    current_file_.reset();
+  }
+
+  // Titles and prompts lose surrounding blanks and have their TABs expanded. An LF is
+  // text in a link file whose first line ends in CR LF (see WriteLinkFile()).
   void CheckLinkText(const std::string& text, const std::string& what) const {
-    if (text.find_first_of("\t\r\n") != std::string::npos) RefuseHeader(what + " holds a TAB, CR or LF");
-    if (HasSurroundingBlanks(text)) RefuseHeader(what + " begins or ends with a blank");
+    if (text.find_first_of("\t\r") != std::string::npos) RefuseHeader(path_, what + " holds a TAB or a CR");
+    if (HasSurroundingBlanks(text)) RefuseHeader(path_, what + " begins or ends with a blank");
   }
 
   void CheckHeader() const {
     const GuideHeader& header = index_.header;
-    if (header.magic != layout::kMagic) RefuseHeader("an Expert Help file");
+    if (header.magic != layout::kMagic)
+      DifferInHeader(0, "an Expert Help file",
+                     " is a Norton Guides file (\"" + std::string(layout::kMagic) + "\")");
     if (header.format_word != layout::kFormatWord || header.reserved_word != 0)
-      RefuseHeader("format words other than a linker writes");
-    if (!header.clean_padding) RefuseHeader("stale bytes after the title or a credit line");
+      DifferInHeader(layout::kFormatWordAt, "format words other than a linker writes", " writes a linker's");
+    if (!header.clean_padding)
+      DifferInHeader(layout::kTitleAt, "stale bytes after the title or a credit line",
+                     " pads them with NULs");
     CheckLinkText(header.title, "the title");
     for (std::size_t line = 0; line < header.credits.size(); ++line) {
       const std::string& credit = header.credits[line];
       const std::string what = "credit line " + std::to_string(line + 1);
-      if (HoldsLineEnd(credit)) RefuseHeader(what + " holds a CR LF");
-      if (credit.size() > layout::kCreditLineLimit) RefuseHeader(what + " is longer than 65 characters");
+      if (HoldsLineEnd(credit)) RefuseHeader(path_, what + " holds a CR LF");
+      if (credit.size() > layout::kCreditLineLimit)
+        RefuseHeader(path_, what + " is longer than 65 characters");
       if (!credit.empty() && (credit[0] == '!' || credit[0] == '\''))
-        RefuseHeader(what + " would read as a directive or a comment");
+        RefuseHeader(path_, what + " would read as a directive or a comment");
     }
-    if (index_.menus.size() > layout::kMenuLimit) RefuseHeader("more than 10 menus");
     for (std::size_t menu = 0; menu < index_.menus.size(); ++menu) {
       const IndexedMenu& entry = index_.menus[menu];
       const std::string what = "menu " + std::to_string(menu + 1);
-      if (entry.prompts.size() > layout::kMenuItemLimit) RefuseHeader(what + " has more than 8 prompts");
       CheckLinkText(entry.title, what + "'s title");
-      if (entry.prompts.empty()) RefuseHeader(what + " has no prompts");
+      if (entry.prompts.empty()) RefuseHeader(path_, what + " has no prompts");
       for (const std::string& prompt : entry.prompts) {
         CheckLinkText(prompt, what + "'s prompt \"" + prompt + "\"");
-        if (prompt.empty()) RefuseHeader(what + " has an empty prompt");
+        if (prompt.empty()) RefuseHeader(path_, what + " has an empty prompt");
       }
     }
   }
@@ -140,9 +250,47 @@ class Decompiler {
     return base;
   }
 
+  // The lists, by object number, whose items lead to `target`: the first kLeadingListsTried.
+  std::span<const std::uint32_t> ListsLeadingTo(std::uint32_t target) const {
+    const auto [first, last] = std::equal_range(leading_targets_.begin(), leading_targets_.end(), target);
+    const auto begin = static_cast<std::size_t>(first - leading_targets_.begin());
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(last - first), kLeadingListsTried);
+    return std::span<const std::uint32_t>(leading_lists_).subspan(begin, count);
+  }
+
+  // For every see-also target, the lists whose items lead there, in object order.
+  void FindListsLeadingToSeeAlsoTargets() {
+    std::vector<std::uint32_t> see_also_targets;
+    for (const IndexedRecord& entry : index_.records)
+      if (entry.type == RecordType::kLongEntry)
+        for (std::size_t target = 0; target < entry.target_count; ++target)
+          see_also_targets.push_back(index_.targets[entry.first_target + target]);
+    std::sort(see_also_targets.begin(), see_also_targets.end());
+    see_also_targets.erase(std::unique(see_also_targets.begin(), see_also_targets.end()),
+                           see_also_targets.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> leading;  // target, list
+    for (std::size_t object = 0; object < index_.objects.size(); ++object) {
+      if (!index_.objects[object].is_list) continue;
+      const IndexedRecord& list = index_.records[index_.objects[object].first_record];
+      for (std::size_t item = 0; item < list.target_count; ++item) {
+        const std::uint32_t target = index_.targets[list.first_target + item];
+        if (target != layout::kNoOffset &&
+            std::binary_search(see_also_targets.begin(), see_also_targets.end(), target))
+          leading.emplace_back(target, static_cast<std::uint32_t>(object));
+      }
+    }
+    std::sort(leading.begin(), leading.end());
+    leading.erase(std::unique(leading.begin(), leading.end()), leading.end());
+    for (const auto& [target, list] : leading) {
+      leading_targets_.push_back(target);
+      leading_lists_.push_back(list);
+    }
+  }
+
   // Lists that other objects point into: their item texts are needed to write a
   // reference that finds the right item.
   void CollectReferencedLists() {
+    FindListsLeadingToSeeAlsoTargets();
     std::set<std::size_t> wanted;
     for (std::size_t at = 0; at < index_.records.size(); ++at) {
       const IndexedRecord& entry = index_.records[at];
@@ -158,6 +306,9 @@ class Decompiler {
         const bool into =
             index_.objects[object].first_record != record || entry.type == RecordType::kLongEntry;
         if (object != entry.object && index_.objects[object].is_list && into) wanted.insert(object);
+        if (entry.type == RecordType::kLongEntry)
+          for (const std::uint32_t list : ListsLeadingTo(offset))
+            if (list != entry.object) wanted.insert(list);
       }
     }
     if (wanted.empty()) return;
@@ -167,35 +318,45 @@ class Decompiler {
     while (reader.Next(record)) {
       if (record.type == RecordType::kMenu) continue;
       const std::size_t object = index_.records[at].object;
-      if (index_.objects[object].first_record == at && wanted.count(object) != 0) {
-        std::vector<std::string>& texts = list_texts_[object];
-        for (const ListItem& item : record.items) texts.push_back(ExpandBlankRuns(item.text));
-      }
+      if (index_.objects[object].first_record == at && wanted.count(object) != 0)
+        referenced_.emplace(object, StoredItems(record.items));
       ++at;
     }
   }
 
-  // `stored` with its blank runs spelled out, into `text`.
-  void CheckText(const std::string& stored, std::string& text, std::uint64_t offset,
-                 const std::string& what) {
-    ExpandBlankRunsInto(text, stored);
-    // The compiler's own coder: what it would store is what the rebuild stores.
-    recoded_.clear();
-    AppendCoded(recoded_, text);
-    if (recoded_ != stored)
-      RefuseRecord(path_, offset, what + " has blank runs coded otherwise than a compiler codes them");
-    if (HoldsLineEnd(text)) RefuseRecord(path_, offset, what + " holds a CR LF, which would end its line");
-    if (text.find('\t') != std::string::npos)
-      RefuseRecord(path_, offset, what + " holds a TAB, which a compiler expands");
+  // The source text of `stored` into text_, checked to come back as stored; `prefix`
+  // bytes stand before it on its source line.
+  void CheckText(std::string_view stored, std::size_t prefix, std::uint64_t offset, const Named& named) {
+    const StoredReading reading = ReadStored(stored);
+    CheckLineSize(prefix + SourceTextSize(stored, reading), offset, named);
+    SourceTextInto(text_, stored, reading);
+    if (!reading.exact)
+      Differ(offset, named.Text() + " has blank runs coded otherwise than a compiler codes them",
+             " codes them as a compiler does" + SizeChange(stored.size(), CodedSize(text_)));
+    if (HoldsLineEnd(text_))
+      RefuseRecord(path_, offset, named.Text() + " holds a CR LF, which would end its line");
+    if (text_.find('\t') != std::string::npos)
+      RefuseRecord(path_, offset, named.Text() + " holds a TAB, which a compiler expands");
   }
 
-  const std::vector<std::string>& TextsOf(std::size_t object) const {
-    if (object == current_object_) return current_texts_;
-    return list_texts_.at(object);
+  // Before a line is spelled out: its runs may be 127 times its stored size.
+  void CheckLineSize(std::size_t size, std::uint64_t offset, const Named& named) const {
+    if (size > kLongestSourceLine)
+      RefuseRecord(path_, offset,
+                   named.Text() + " would be a source line of " + std::to_string(size) +
+                       " bytes with its blank runs " + "spelled out, more than the " +
+                       std::to_string(kLongestSourceLine) + " a compiler reads");
+  }
+
+  const StoredItems& TextsOf(std::size_t object) const {
+    if (object == current_object_) return current_items_;
+    return referenced_.at(object);
   }
 
   std::string QuotedReference(const std::string& reference, std::uint64_t offset) const {
-    if (reference.find_first_of(" \"'") == std::string::npos) return reference;
+    // Blanks and TABs part references, and one that begins with a quote runs to the next.
+    if (reference.find_first_of(" \t") == std::string::npos && reference[0] != '"' && reference[0] != '\'')
+      return reference;
     if (reference.find('"') == std::string::npos) return "\"" + reference + "\"";
     if (reference.find('\'') == std::string::npos) return "'" + reference + "'";
     RefuseRecord(path_, offset, "a see-also name holds both kinds of quote");
@@ -209,11 +370,13 @@ class Decompiler {
     return index_.targets[index_.records[index_.objects[object].first_record].first_target + item];
   }
 
+  std::size_t ObjectOf(std::uint32_t target) const { return index_.records[index_.RecordAt(target)].object; }
+
   // Where the linker takes a reference with no object named: where the first item of
   // the entry's own list that it matches leads; nowhere in a single long entry.
   std::uint32_t ResolvePlain(const std::string& name) const {
     if (!index_.objects[current_object_].is_list) return layout::kNoOffset;
-    const std::size_t item = FirstMatchingItem(current_texts_, name);
+    const std::size_t item = current_items_.FirstFoundBy(name);
     return item == kNoMatch ? layout::kNoOffset : ItemTarget(current_object_, item);
   }
 
@@ -221,55 +384,78 @@ class Decompiler {
   // first record when none matches or the object is a single long entry.
   std::uint32_t ResolveIn(std::size_t object, const std::string& name) const {
     if (!index_.objects[object].is_list) return StartOf(object);
-    const std::size_t item = FirstMatchingItem(TextsOf(object), name);
+    const std::size_t item = TextsOf(object).FirstFoundBy(name);
     return item == kNoMatch ? StartOf(object) : ItemTarget(object, item);
+  }
+
+  // The same for the text of the object's own item `item`.
+  std::uint32_t ResolveItemIn(std::size_t object, std::size_t item) const {
+    const std::size_t found = TextsOf(object).FirstFoundByItem(item);
+    return found == kNoMatch ? StartOf(object) : ItemTarget(object, found);
   }
 
   std::string SeeAlsoReference(const SeeAlso& see_also, std::uint64_t offset) const {
     const std::string& name = see_also.name;
-    if (name.empty() || name.find_first_of("\t\r\n") != std::string::npos)
-      RefuseRecord(path_, offset, "a see-also name that is empty or holds a TAB, CR or LF");
-    if (ObjectPrefixEnd(name) == std::string::npos && ResolvePlain(name) == see_also.target)
-      return QuotedReference(name, offset);
-    if (see_also.target == layout::kNoOffset)
-      RefuseRecord(path_, offset,
-                   "the see-also \"" + name + "\" leads nowhere, yet the reference would find an item");
-    const std::size_t object = index_.records[index_.RecordAt(see_also.target)].object;
-    if (ResolveIn(object, name) != see_also.target)
-      RefuseRecord(path_, offset, "no reference finds the see-also \"" + name + "\"'s target first");
-    return QuotedReference(ObjectFileName(object) + ":" + name, offset);
+    if (name.empty() || HoldsLineEnd(name))
+      RefuseRecord(path_, offset, "a see-also name that is empty or holds a CR LF");
+    const bool plain = ObjectPrefixEnd(name) == std::string::npos;
+    if (plain && ResolvePlain(name) == see_also.target) return QuotedReference(name, offset);
+    if (see_also.target == layout::kNoOffset) return QuotedReference(kObjectOfNoGuide + (":" + name), offset);
+    const std::size_t object = ObjectOf(see_also.target);
+    if (ResolveIn(object, name) == see_also.target)
+      return QuotedReference(ObjectFileName(object) + ":" + name, offset);
+    for (const std::uint32_t list : ListsLeadingTo(see_also.target))
+      if (ResolveIn(list, name) == see_also.target)
+        return QuotedReference(ObjectFileName(list) + ":" + name, offset);
+    // As the entry's own sources most likely said it: plain when it could be.
+    const bool write_plain = plain && object == current_object_;
+    Differ(offset, "no reference finds the see-also \"" + name + "\"'s target first",
+           "'s leads " + Where(write_plain ? ResolvePlain(name) : ResolveIn(object, name)));
+    return QuotedReference(write_plain ? name : ObjectFileName(object) + ":" + name, offset);
   }
 
-  // `record` is the entry at `target`; the caller has looked it up already.
-  std::string ItemLink(std::size_t record, std::uint32_t target, std::uint64_t offset) const {
+  // The !file: line of the current list's item `linking`, which leads to `target`, the
+  // entry `record`.
+  std::string ItemLink(std::size_t linking, std::size_t record, std::uint32_t target, std::uint64_t offset) {
     const std::size_t object = index_.records[record].object;
-    const std::string file = "!file:" + ObjectFileName(object);
-    if (index_.objects[object].first_record == record) return file;
-    const std::string& text = TextsOf(object)[index_.ItemOf(record)];
-    if (IsBlankLine(text) || ResolveIn(object, text) != target)
-      RefuseRecord(path_, offset, "an item leads into another list at an item no text reference finds first");
-    return file + ":" + text;
+    std::string link = "!file:" + ObjectFileName(object);
+    if (index_.objects[object].first_record == record) return link;
+    const std::size_t item = index_.ItemOf(record);
+    const std::string_view stored = TextsOf(object).Stored(item);
+    const StoredReading reading = ReadStored(stored);
+    CheckLineSize(link.size() + 1 + SourceTextSize(stored, reading), offset,
+                  Named{"item", linking + 1, "'s !file: line"});
+    const std::uint32_t rebuilt = ResolveItemIn(object, item);
+    if (rebuilt != target)
+      Differ(offset, "an item leads into another list at an item no text reference finds first",
+             "'s item leads " + Where(rebuilt));
+    SourceTextInto(text_, stored, reading);
+    link += ':';
+    link += text_;
+    return link;
   }
 
   // The first line end of a file sets its rule, so its first line may hold no LF.
   void WriteText(const std::string& text, std::uint64_t offset) {
-    if (current_file_->IsEmpty() && text.find(kLineFeed) != std::string::npos)
+    if (lines_in_file_ == 0 && text.find(kLineFeed) != std::string::npos)
       RefuseRecord(
           path_, offset,
           "the first line of its source file would hold a line feed, which would set the file's line ends");
-    current_file_->Line(text);
+    Line(text, offset);
   }
 
   // Writes the items of the current list up to (not including) `end`.
   void WriteItemsUpTo(std::size_t end) {
     const IndexedRecord& list = index_.records[index_.objects[current_object_].first_record];
     for (; next_item_ < end; ++next_item_) {
-      WriteText("!short:" + current_texts_[next_item_], list.offset);
+      const std::string_view stored = current_items_.Stored(next_item_);
+      SourceTextInto(text_, stored, ReadStored(stored));
+      WriteText(kShortDirective + text_, list.offset);
       const std::uint32_t target = index_.targets[list.first_target + next_item_];
       if (target == layout::kNoOffset) continue;
       const std::size_t record = index_.RecordAt(target);
       if (index_.records[record].object == current_object_) continue;  // its text follows
-      current_file_->Line(ItemLink(record, target, list.offset));
+      Line(ItemLink(next_item_, record, target, list.offset), list.offset);
     }
   }
 
@@ -277,13 +463,14 @@ class Decompiler {
     if (record.lines.empty()) RefuseRecord(path_, record.offset, "a long entry without lines");
     bool all_blank = true;
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
-      CheckText(record.lines[line], line_text_, record.offset, "line " + std::to_string(line + 1));
-      const std::string& text = line_text_;
-      // A stored line the compiler would take for a directive cannot be written as text.
-      if (ClassifyDataLine(text).kind != DataLineKind::kText)
-        RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
-      all_blank = all_blank && IsBlankLine(text);
-      WriteText(text, record.offset);
+      CheckText(record.lines[line], 0, record.offset, Named{"line", line + 1});
+      if (ClassifyDataLine(text_).kind != DataLineKind::kText) {
+        if (!RetypeWithTab(text_, typed_))
+          RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
+        text_.swap(typed_);
+      }
+      all_blank = all_blank && IsBlankLine(text_);
+      WriteText(text_, record.offset);
     }
     if (all_blank) RefuseRecord(path_, record.offset, "a long entry of blank lines only");
     if (record.see_alsos.empty()) return;
@@ -294,14 +481,31 @@ class Decompiler {
       line += ' ';
       line += SeeAlsoReference(see_also, record.offset);
     }
-    current_file_->Line(line);
+    Line(line, record.offset);
+  }
+
+  void OpenList(const Record& record) {
+    if (record.items.empty()) RefuseRecord(path_, record.offset, "a list without items");
+    current_items_ = StoredItems(record.items);
+    for (std::size_t item = 0; item < record.items.size(); ++item)
+      CheckText(record.items[item].text, std::string_view(kShortDirective).size(), record.offset,
+                Named{"item", item + 1});
+    // Blank lines before the first !short are nothing, and a CR LF one sets the file's
+    // rule before an item text's LF could.
+    if (record.items[0].text.find(kLineFeed) != std::string::npos) Line("", record.offset);
   }
 
   void FinishObject() {
-    if (!current_file_) return;
-    if (index_.objects[current_object_].is_list) WriteItemsUpTo(current_texts_.size());
-    current_file_->Close();
-    current_file_.reset();
+    if (!has_object_) return;
+    if (index_.objects[current_object_].is_list) WriteItemsUpTo(current_items_.size());
+    Close();
+    has_object_ = false;
+  }
+
+  void NameLayout(const Record& record) const {
+    if (record.layout_oddity.empty()) return;
+    Differ(record.offset, record.layout_oddity,
+           " lays the record out as a linker does" + SizeChange(record.length, LinkerLength(record)));
   }
 
   void WriteObjects() {
@@ -309,22 +513,23 @@ class Decompiler {
     Record record;
     std::size_t at = 0;
     while (reader.Next(record)) {
+      NameLayout(record);
       if (record.type == RecordType::kMenu) continue;
+      if (options_.force)
+        for (const std::string& difference : index_.LinkDifferences(at))
+          Differ(record.offset, difference, " writes the linker's");
       const IndexedRecord& entry = index_.records[at];
       const GuideObject& object = index_.objects[entry.object];
       if (object.first_record == at) {
         FinishObject();
         current_object_ = entry.object;
-        Create(ObjectName(entry.object) + kSourceExtension);
-        current_texts_.clear();
+        has_object_ = true;
+        OpenNext();  // the object's own: objects are numbered in record order
         next_item_ = 0;
         if (object.is_list) {
-          if (record.items.empty()) RefuseRecord(path_, record.offset, "a list without items");
-          current_texts_.resize(record.items.size());
-          for (std::size_t item = 0; item < record.items.size(); ++item)
-            CheckText(record.items[item].text, current_texts_[item], record.offset,
-                      "item " + std::to_string(item + 1));
+          OpenList(record);
         } else {
+          current_items_ = StoredItems();
           WriteLongEntry(record);
         }
       } else {
@@ -336,53 +541,80 @@ class Decompiler {
     FinishObject();
   }
 
+  void NameMadeUpMenu() const {
+    if (!index_.made_up_menu) return;
+    const IndexedMenu& made = index_.menus.front();
+    Menu menu;
+    menu.title = made.title;
+    menu.items.push_back({made.prompts.front(), "", 0});
+    const std::size_t size = layout::kRecordFixedSize + MenuVariableSize(menu);
+    Differ(layout::kHeaderSize, "no menu to link from",
+           " makes one up, \"" + made.title + "\" with the prompt \"" + made.prompts.front() + "\" leading " +
+               Where(made.targets.front()) + ": " + std::to_string(size) +
+               " bytes, by which every record moves on");
+  }
+
   void WriteLinkFile() {
-    NewFile& link = Create(link_name_);
+    OpenNext();
     const GuideHeader& header = index_.header;
-    link.Line("!name: " + header.title);
+    // Blank lines before !name: are nothing, and a CR LF one sets the rule the title's LF needs.
+    if (header.title.find(kLineFeed) != std::string::npos) Line("", 0);
+    Line("!name: " + header.title, 0);
     std::size_t credits = header.credits.size();
     while (credits > 0 && header.credits[credits - 1].empty()) --credits;
-    if (credits > 0) link.Line("!credits:");
-    for (std::size_t line = 0; line < credits; ++line) link.Line(header.credits[line]);
+    if (credits > 0) Line("!credits:", 0);
+    for (std::size_t line = 0; line < credits; ++line) Line(header.credits[line], 0);
     for (const IndexedMenu& menu : index_.menus) {
-      link.Line("!menu: " + menu.title);
-      for (std::size_t prompt = 0; prompt < menu.prompts.size(); ++prompt) {
-        const std::size_t object = index_.records[index_.RecordAt(menu.targets[prompt])].object;
-        link.Line("       " + menu.prompts[prompt] + "  " + ObjectFileName(object));
-      }
+      Line("!menu: " + menu.title, 0);
+      for (std::size_t prompt = 0; prompt < menu.prompts.size(); ++prompt)
+        Line("       " + menu.prompts[prompt] + "  " + ObjectFileName(ObjectOf(menu.targets[prompt])), 0);
     }
-    link.Close();
-    current_file_.reset();
+    Close();
   }
 
   void WriteMakeFile() {
-    NewFile& make = Create(kMakeFileName);
+    OpenNext();
     for (std::size_t object = 0; object < index_.objects.size(); ++object)
-      make.Line(std::string(kCompileCommand) + ' ' + ObjectName(object) + kSourceExtension);
-    make.Line(std::string(kLinkCommand) + ' ' + link_name_);
-    make.Close();
-    current_file_.reset();
+      Line(std::string(kCompileCommand) + ' ' + ObjectName(object) + kSourceExtension, 0);
+    Line(std::string(kLinkCommand) + ' ' + link_name_, 0);
+    Close();
+  }
+
+  void WriteSources() {
+    if (writing_) CheckHeader();  // again, to name what it takes
+    NameMadeUpMenu();
+    WriteObjects();
+    WriteLinkFile();
+    WriteMakeFile();
   }
 
   std::string path_;
   std::string directory_;
+  const DecompileOptions& options_;
+  bool writing_ = false;
   GuideIndex index_;
   std::string link_name_;
-  std::map<std::size_t, std::vector<std::string>> list_texts_;  // object -> decoded item texts
-  std::vector<std::string> written_;
+  std::map<std::size_t, StoredItems> referenced_;  // object -> its item texts
+  // Lists whose items lead to a see-also target: the targets sorted, and beside each a list.
+  std::vector<std::uint32_t> leading_targets_;
+  std::vector<std::uint32_t> leading_lists_;
+  std::size_t files_opened_ = 0;  // FileName(0), FileName(1), ... on this pass
   std::unique_ptr<NewFile> current_file_;
+  std::size_t lines_in_file_ = 0;
+  bool has_object_ = false;
   std::size_t current_object_ = 0;
-  std::vector<std::string> current_texts_;
+  StoredItems current_items_;
   std::size_t next_item_ = 0;
-  // Scratch for one line at a time, kept so their room is reused.
-  std::string line_text_;
-  std::string recoded_;
+  // Scratch for one line at a time, kept so its room is reused.
+  std::string text_;
+  std::string typed_;
 };
 
 }  // namespace
 
-void DecompileGuide(const std::string& guide_path, const std::string& directory) {
-  Decompiler(guide_path, directory).Run();
+void DecompileGuide(const std::string& guide_path, const std::string& directory,
+                    const DecompileOptions& options) {
+  Decompiler(guide_path, directory, options).Run();
 }
 
 }  // namespace guide

@@ -39,6 +39,7 @@ struct GuideObject {
 struct GuideIndex {
   GuideHeader header;
   std::vector<IndexedMenu> menus;
+  bool made_up_menu = false;           // the guide has none; menus holds the one the index made up
   std::vector<IndexedRecord> records;  // entries only, in file order
   std::vector<std::uint32_t> targets;
   std::vector<GuideObject> objects;
@@ -47,12 +48,30 @@ struct GuideIndex {
   std::size_t RecordAt(std::uint32_t offset) const;
   /// For a long entry written under a list item: that item's index; else kNoIndex.
   std::uint16_t ItemOf(std::size_t record) const;
+  /// The fields of `record` (parent, parent line, menu and prompt index, previous, next)
+  /// that differ from what the linker derives, in words: "the parent holds 534 where the
+  /// linker writes 487".
+  std::vector<std::string> LinkDifferences(std::size_t record) const;
 };
 
-/// Reads the guide once and finds its objects. A guide the linker could not have
-/// laid out this way (stale bytes, records no menu or list reaches, fields that
-/// differ from what the linker derives) ends with Fail() naming the offset.
-GuideIndex IndexGuide(const std::string& guide_path);
+/// What the index takes. kExact: only what a linker lays out. kClosest also takes records
+/// laid out otherwise, fields that differ from the linker's (LinkDifferences() names them)
+/// and a guide without menus, for which it makes up one whose prompt opens the first record.
+enum class IndexRules { kExact, kClosest };
+
+/// The prompt of the menu made up for a guide without menus; its title is the guide's.
+inline constexpr char kMadeUpPrompt[] = "Contents";
+/// The made-up menu's title when the guide has no title either.
+inline constexpr char kMadeUpTitle[] = "Contents";
+
+/// Reads the guide once and finds its objects. A guide the linker could not have laid out
+/// this way (more than 10 menus or 8 prompts, records no menu or list reaches or in an
+/// order the linker does not write; and under kExact stale bytes and derived fields that
+/// differ) ends with Fail() naming the offset.
+GuideIndex IndexGuide(const std::string& guide_path, IndexRules rules = IndexRules::kExact);
+
+/// Ends the run for a guide whose header no sources could build, saying why.
+[[noreturn]] void RefuseHeader(const std::string& guide_path, const std::string& what);
 
 /// Ends the run for a guide whose record at `offset` no sources could build, saying why.
 [[noreturn]] void RefuseRecord(const std::string& guide_path, std::uint64_t offset, const std::string& what);

@@ -96,12 +96,4 @@ std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::s
   return kNoMatch;
 }
 
-std::size_t FirstMatchingStoredItem(const std::vector<std::string>& stored_texts,
-                                    std::string_view reference) {
-  const ItemReference wanted(reference);
-  for (std::size_t item = 0; item < stored_texts.size(); ++item)
-    if (wanted.FindsStored(stored_texts[item])) return item;
-  return kNoMatch;
-}
-
 }  // namespace guide

@@ -39,7 +39,4 @@ std::string MatchForm(std::string_view text);
 /// The first of `item_texts` (blank runs spelled out) that `reference` finds, or kNoMatch.
 std::size_t FirstMatchingItem(const std::vector<std::string>& item_texts, std::string_view reference);
 
-/// The same among texts as a guide stores them (blank runs coded).
-std::size_t FirstMatchingStoredItem(const std::vector<std::string>& stored_texts, std::string_view reference);
-
 }  // namespace guide

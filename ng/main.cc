@@ -89,9 +89,18 @@ int RunMake(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kForceFlag = "--force";
+
 // A guide is found ignoring letter case, as the files of every other verb are.
 int RunDecompile(const Invocation& call) {
-  guide::DecompileGuide(guide::FindIgnoringCase(call.operands[0]), call.operands[1]);
+  guide::DecompileOptions options;
+  options.force = call.Has(kForceFlag);
+  const std::string guide_path = guide::FindIgnoringCase(call.operands[0]);
+  options.difference = [&guide_path](const std::string& difference) {
+    const std::string line = guide::ReportLine(guide::GuideError(guide_path, 0, difference), kProgramName);
+    textfile::platform::WriteStandardError(line.data(), line.size());
+  };
+  guide::DecompileGuide(guide_path, call.operands[1], options);
   return 0;
 }
 
@@ -144,6 +153,10 @@ constexpr VerbFlag kDumpFlags[] = {
     {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8"},
 };
 
+constexpr VerbFlag kDecompileFlags[] = {
+    {kForceFlag, "write the closest sources where none rebuild it exactly"},
+};
+
 // Summaries fit the 80 columns of --help after the 25 of the verb column; the manual
 // page's synopsis follows this table (a test compares them).
 constexpr Verb kVerbs[] = {
@@ -177,17 +190,13 @@ constexpr Verb kVerbs[] = {
      "before a command; any other command is an error. In a directory that loomwright\n"
      "has converted, 'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
      0, 1, "make takes at most one BATCHFILE", kMakeFlags, RunMake},
-    {"decompile",
-     "GUIDE DIR",
-     "write sources that build GUIDE again into DIR",
+    {"decompile", "GUIDE DIR", "write sources that build GUIDE again into DIR",
      "Writes one source file per object, a link file and MAKE.BAT into DIR, so that\n"
      "'cd DIR && loomwright-ng make MAKE.BAT' builds the same guide byte for byte.\n"
-     "It never replaces a file; a guide that no sources would build is refused.\n",
-     2,
-     2,
-     "decompile needs GUIDE and DIR",
-     {},
-     RunDecompile},
+     "It never replaces a file. A guide that no sources build exactly is refused and\n"
+     "nothing is written; with --force each difference the rebuild will have is named\n"
+     "on standard error, one line each.\n",
+     2, 2, "decompile needs GUIDE and DIR", kDecompileFlags, RunDecompile},
     {"dump", "GUIDE", "show GUIDE's header and records as text",
      "Every record with its offset, type, fields and strings, escaped so that the\n"
      "dumps of two guides can be compared with diff: a string's bytes other than\n"

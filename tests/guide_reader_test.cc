@@ -187,6 +187,31 @@ TEST(GuideReader, DamageEndsWithAMessageNamingTheOffset) {
   for (const DamageCase& damage : cases) EXPECT_EQ(ReadAll(damage.bytes()), damage.message) << damage.name;
 }
 
+// An offset that falls inside the item table would read the table's bytes as text.
+TEST(GuideReader, AnItemTextInsideTheItemTableIsDamage) {
+  const Fields none{};
+  for (const std::uint32_t text_at : {0u, 5u, 11u}) {
+    const std::string list = guide_bytes::Fixed(0, 16, 2, 0, none) + Word(12) + guide_bytes::Long(kNone) +
+                             Word(text_at) + guide_bytes::Long(kNone) + std::string("a\0b\0", 4);
+    EXPECT_EQ(ReadAll(WithRecords(0, list)),
+              "damaged guide at offset 378: the text of item 2 lies outside the record")
+        << text_at;
+  }
+}
+
+TEST(GuideReader, ReadsAnExpertHelpFileAsAGuide) {
+  guide_bytes::Tiny tiny;
+  tiny.magic = "EH";
+  std::vector<guide::Record> records;
+  ASSERT_EQ(ReadAll(guide_bytes::TinyGuide(tiny), &records), "");
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[1].items[2].text, "Three");
+  EXPECT_EQ(records[3].lines, std::vector<std::string>{"beta"});
+  test_support::TempDir dir;
+  test_support::WriteFile(dir.path() / "t.ng", guide_bytes::TinyGuide(tiny));
+  EXPECT_EQ(guide::GuideReader((dir.path() / "t.ng").string()).header().magic, "EH");
+}
+
 TEST(GuideReader, AMissingFileIsNamed) {
   test_support::TempDir dir;
   try {

@@ -5,6 +5,7 @@
 
 #include "guide/decompile.h"
 #include "guide/error.h"
+#include "guide/names.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
 
@@ -56,6 +57,18 @@ TEST(GuideRebuild, EverySampleGuideDecompilesAndRebuildsByteForByte) {
     ASSERT_FALSE(rebuilt.empty()) << "make wrote no " << base << ".NG";
     EXPECT_EQ(
         test_support::FirstDifference(test_support::ReadFile(original), test_support::ReadFile(rebuilt)), "");
+
+    // What rebuilds exactly, --force writes alike and finds nothing to name.
+    guide::DecompileOptions force;
+    force.force = true;
+    std::vector<std::string> named;
+    force.difference = [&named](const std::string& difference) { named.push_back(difference); };
+    guide::DecompileGuide(original.string(), (dir.path() / "forced").string(), force);
+    EXPECT_EQ(named, std::vector<std::string>{});
+    auto sources = test_support::ReadTree(dir.path() / "src");
+    std::erase_if(sources, [](const auto& file) { return guide::IsBuildProductName(file.first); });
+    const auto forced = test_support::ReadTree(dir.path() / "forced");
+    EXPECT_EQ(test_support::FirstDifference(sources, forced), "");
   }
 }
 

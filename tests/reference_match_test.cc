@@ -83,8 +83,6 @@ TEST(ReferenceMatch, A0xFFIsAByteOnlyInTheSpelledOutForm) {
 
 TEST(ReferenceMatch, TheFirstMatchingItemInListOrderWins) {
   const std::vector<std::string> items = {"Beta", "Alpha   one", "alpha two", "Gamma"};
-  std::vector<std::string> stored;
-  for (const std::string& item : items) stored.push_back(Stored(item));
   struct Case {
     const char* reference;
     std::size_t item;
@@ -93,7 +91,6 @@ TEST(ReferenceMatch, TheFirstMatchingItemInListOrderWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reference);
     EXPECT_EQ(guide::FirstMatchingItem(items, c.reference), c.item);
-    EXPECT_EQ(guide::FirstMatchingStoredItem(stored, c.reference), c.item);
   }
   EXPECT_EQ(guide::FirstMatchingItem({}, "alpha"), guide::kNoMatch);
 }

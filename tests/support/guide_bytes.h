@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ inline std::string Word(std::uint32_t value) {
 inline std::string Long(std::uint32_t value) { return Word(value & 0xFFFF) + Word(value >> 16); }
 
 inline std::string Header(std::uint16_t menus, const std::string& title,
-                          const std::vector<std::string>& credits = {}) {
-  std::string header = "NG" + Word(0x0100) + Word(0) + Word(menus);
+                          const std::vector<std::string>& credits = {}, const std::string& magic = "NG") {
+  std::string header = magic + Word(0x0100) + Word(0) + Word(menus);
   header += title;
   header.resize(48, '\0');
   for (std::size_t line = 0; line < 5; ++line) {
@@ -92,8 +93,9 @@ struct SeeAlso {
   std::string name;
 };
 
+/// `stale` bytes stand before the see-also block's final NUL, as one compiler left them.
 inline std::string LongEntry(const std::vector<std::string>& lines, const std::vector<SeeAlso>& see_alsos,
-                             const Fields& fields) {
+                             const Fields& fields, const std::string& stale = "") {
   std::string text;
   for (const std::string& line : lines) text += line + '\0';
   std::string block;
@@ -101,7 +103,7 @@ inline std::string LongEntry(const std::vector<std::string>& lines, const std::v
     block = Word(static_cast<std::uint32_t>(see_alsos.size()));
     for (const SeeAlso& see_also : see_alsos) block += Long(see_also.target);
     for (const SeeAlso& see_also : see_alsos) block += see_also.name + '\0';
-    block += '\0';
+    block += stale + '\0';
   }
   return Fixed(1, text.size() + block.size(), lines.size(), block.empty() ? 0 : text.size(), fields) + text +
          block;
@@ -115,15 +117,22 @@ inline std::string Body(const std::string& records) {
 }
 
 // A menu "M" whose prompt "P" opens a list of three items: "One" and "Two" lead
-// to long entries (the first with a see-also to the second), "Three" nowhere.
+// to long entries (the first with a see-also to the second), "Three" nowhere. At
+// offsets 378 (the menu), 429 (the list), 487 and 534 (the entries) as they stand.
 struct Tiny {
+  std::string magic = "NG";
+  bool has_menu = true;  // without it, the list is at 378
   std::string title = "Tiny";
   std::vector<std::string> credits;
+  std::string first_item = "One";
   std::vector<std::string> first_lines = {"alpha\xff\x03x", ""};
   std::string see_also = "Two";
   bool see_also_leads_nowhere = false;
+  std::string first_stale;  // before the first entry's see-also block ends
   std::vector<std::string> second_lines = {"beta"};
   std::uint16_t second_parent_line = 1;
+  // Changes the fields of the list and the two entries.
+  std::function<void(Fields& list, Fields& first, Fields& second)> fields;
   std::string trailing;  // bytes after the last record, in clear
 };
 
@@ -131,17 +140,41 @@ inline std::string TinyGuide(const Tiny& tiny) {
   std::uint32_t list_at = 0, first_at = 0, second_at = 0;
   std::string menu, list, first, second;
   for (int round = 0; round < 2; ++round) {  // the first round learns the offsets
-    menu = Menu("M", {"P"}, {list_at});
+    menu = tiny.has_menu ? Menu("M", {"P"}, {list_at}) : "";
+    Fields list_fields{0xFFFF, kNone, 0, 0};
+    Fields first_fields{0, list_at, 0, 0, kNone, second_at};
+    Fields second_fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone};
+    if (tiny.fields) tiny.fields(list_fields, first_fields, second_fields);
     list_at = static_cast<std::uint32_t>(378 + menu.size());
-    list = List({{"One", first_at}, {"Two", second_at}, {"Three", kNone}}, Fields{0xFFFF, kNone, 0, 0});
+    list = List({{tiny.first_item, first_at}, {"Two", second_at}, {"Three", kNone}}, list_fields);
     first_at = static_cast<std::uint32_t>(list_at + list.size());
     first = LongEntry(tiny.first_lines, {{tiny.see_also_leads_nowhere ? kNone : second_at, tiny.see_also}},
-                      Fields{0, list_at, 0, 0, kNone, second_at});
+                      first_fields, tiny.first_stale);
     second_at = static_cast<std::uint32_t>(first_at + first.size());
-    second =
-        LongEntry(tiny.second_lines, {}, Fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone});
+    second = LongEntry(tiny.second_lines, {}, second_fields);
   }
-  return Header(1, tiny.title, tiny.credits) + Body(menu + list + first + second + tiny.trailing);
+  return Header(tiny.has_menu ? 1 : 0, tiny.title, tiny.credits, tiny.magic) +
+         Body(menu + list + first + second + tiny.trailing);
+}
+
+// Menu prompts open list A and list B. A's item leads to the long entry under B's
+// item `target_text` (by its text); that entry's see-also names A itself, by a text
+// that matches none of A's items. A is at 446, B at 486.
+inline std::string TwoLists(const std::string& other_text, const std::string& target_text) {
+  std::uint32_t a_at = 0, b_at = 0, other_at = 0, target_at = 0;
+  std::string menu, a, b, other, target;
+  for (int round = 0; round < 2; ++round) {
+    menu = Menu("Menu", {"A", "B"}, {a_at, b_at});
+    a_at = static_cast<std::uint32_t>(378 + menu.size());
+    a = List({{"see it", target_at}}, Fields{0xFFFF, kNone, 0, 0});
+    b_at = static_cast<std::uint32_t>(a_at + a.size());
+    b = List({{other_text, other_at}, {target_text, target_at}}, Fields{0xFFFF, kNone, 0, 1});
+    other_at = static_cast<std::uint32_t>(b_at + b.size());
+    other = LongEntry({"one"}, {}, Fields{0, b_at, 0, 1, kNone, target_at});
+    target_at = static_cast<std::uint32_t>(other_at + other.size());
+    target = LongEntry({"two"}, {{a_at, "Back to A"}}, Fields{1, b_at, 0, 1, other_at, kNone});
+  }
+  return Header(1, "Links") + Body(menu + a + b + other + target);
 }
 
 }  // namespace guide_bytes
