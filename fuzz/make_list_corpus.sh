@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make_list_corpus.sh OUT_DIR}
-build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
+build=$(realpath -m "${FUZZ_BUILD_DIR:-$root/build/fuzz}")  # used from other directories below
 mkdir -p "$out"
 rm -f "$out"/seed-*
 cmake --build "$build" --target loomwright loomwright-ng >/dev/null
