@@ -34,34 +34,46 @@ const char* FindCodedRun(const char* at, const char* end) {
 }
 
 // Columns are counted as the reader shows the text: TABs are found inside the plain runs,
-// with memchr, since most lines hold few TABs and fewer codes.
+// with memchr, since most lines hold few TABs and fewer codes. The expanded text goes to
+// `sink` as sink.Text(bytes) and sink.Blanks(count), a TAB's blanks.
+template <typename Sink>
 class TabExpander {
  public:
-  explicit TabExpander(std::string& out) : out_(out) {}
+  explicit TabExpander(Sink& sink) : sink_(sink) {}
 
   void Plain(std::string_view bytes) {
     while (const void* tab = std::memchr(bytes.data(), '\t', bytes.size())) {
       const auto before = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
-      out_.append(bytes.data(), before);
+      sink_.Text(bytes.substr(0, before));
       column_ += before;
       const std::size_t blanks = kTabWidth - column_ % kTabWidth;
-      out_.append(kTabBlanks, blanks);
+      sink_.Blanks(blanks);
       column_ += blanks;
       bytes.remove_prefix(before + 1);
     }
-    out_.append(bytes);
+    sink_.Text(bytes);
     column_ += bytes.size();
   }
-  void Code(DisplayCode, std::uint8_t, std::string_view raw) { out_.append(raw); }
+  void Code(DisplayCode, std::uint8_t, std::string_view raw) { sink_.Text(raw); }
   void Character(char, std::string_view raw) {
-    out_.append(raw);
+    sink_.Text(raw);
     ++column_;
   }
 
  private:
-  static constexpr char kTabBlanks[kTabWidth + 1] = "        ";
-  std::string& out_;
+  Sink& sink_;
   std::size_t column_ = 0;
+};
+
+// The expanded text as a string.
+class ExpandedText {
+ public:
+  explicit ExpandedText(std::string& out) : out_(out) {}
+  void Text(std::string_view bytes) { out_.append(bytes); }
+  void Blanks(std::size_t count) { out_.append(count, ' '); }
+
+ private:
+  std::string& out_;
 };
 
 }  // namespace
@@ -81,7 +93,8 @@ void ExpandTabsInto(std::string& out, std::string_view text) {
     return;
   }
   out.reserve(text.size() + kTabWidth);
-  TabExpander expander(out);
+  ExpandedText expanded(out);
+  TabExpander expander(expanded);
   VisitDisplayText(text, expander);
 }
 
@@ -160,35 +173,6 @@ class LineCoder {
   std::size_t pending_ = 0;
 };
 
-// TAB expansion feeding the coder instead of a string.
-class CodingTabExpander {
- public:
-  explicit CodingTabExpander(LineCoder& coder) : coder_(coder) {}
-
-  void Plain(std::string_view bytes) {
-    while (const void* tab = std::memchr(bytes.data(), '\t', bytes.size())) {
-      const auto before = static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
-      coder_.Text(bytes.substr(0, before));
-      column_ += before;
-      const std::size_t blanks = kTabWidth - column_ % kTabWidth;
-      coder_.Blanks(blanks);
-      column_ += blanks;
-      bytes.remove_prefix(before + 1);
-    }
-    coder_.Text(bytes);
-    column_ += bytes.size();
-  }
-  void Code(DisplayCode, std::uint8_t, std::string_view raw) { coder_.Text(raw); }
-  void Character(char, std::string_view raw) {
-    coder_.Text(raw);
-    ++column_;
-  }
-
- private:
-  LineCoder& coder_;
-  std::size_t column_ = 0;
-};
-
 }  // namespace
 
 std::size_t StoredLineRoom(std::string_view text) { return text.size() * kTabWidth; }
@@ -196,7 +180,7 @@ std::size_t StoredLineRoom(std::string_view text) { return text.size() * kTabWid
 std::size_t CodeStoredLine(char* out, std::string_view text) {
   if (std::memchr(text.data(), '\t', text.size()) == nullptr) return CodeInto(out, text);
   LineCoder coder(out);
-  CodingTabExpander expander(coder);
+  TabExpander expander(coder);
   VisitDisplayText(text, expander);
   coder.FlushBlanks();
   return static_cast<std::size_t>(coder.end() - out);

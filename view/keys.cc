@@ -131,6 +131,24 @@ KeyDecoder::Step KeyDecoder::Restart(std::vector<Key>& keys) {
   return Decode(keys);
 }
 
+namespace {
+
+// The final letter that a cursor key's sequence ends in, after CSI or SS3 alike.
+bool CursorKeyOf(char final, bool alt, KeyCode& code) {
+  switch (final) {
+    case 'A': code = KeyCode::kUp; return true;
+    case 'B': code = KeyCode::kDown; return true;
+    case 'C': code = alt ? KeyCode::kAltRight : KeyCode::kRight; return true;
+    case 'D': code = alt ? KeyCode::kAltLeft : KeyCode::kLeft; return true;
+    case 'H': code = KeyCode::kHome; return true;
+    case 'F': code = KeyCode::kEnd; return true;
+    case 'P': code = KeyCode::kF1; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void KeyDecoder::DecodeControlSequence(std::string_view body, bool alt, std::vector<Key>& keys) const {
   const char final = body.back();
   const std::string_view parameters = body.substr(0, body.size() - 1);
@@ -139,18 +157,12 @@ void KeyDecoder::DecodeControlSequence(std::string_view body, bool alt, std::vec
   int first = 1, modifier = 1;
   Parameters(parameters, first, modifier);
   if (((modifier - 1) & (kAltModifier | kMetaModifier)) != 0) alt = true;
-  switch (final) {
-    case 'A': keys.push_back({KeyCode::kUp, 0}); return;
-    case 'B': keys.push_back({KeyCode::kDown, 0}); return;
-    case 'C': keys.push_back({alt ? KeyCode::kAltRight : KeyCode::kRight, 0}); return;
-    case 'D': keys.push_back({alt ? KeyCode::kAltLeft : KeyCode::kLeft, 0}); return;
-    case 'H': keys.push_back({KeyCode::kHome, 0}); return;
-    case 'F': keys.push_back({KeyCode::kEnd, 0}); return;
-    case 'Z': keys.push_back({KeyCode::kShiftTab, 0}); return;
-    case 'P': keys.push_back({KeyCode::kF1, 0}); return;
-    case '~': break;
-    default: return;
+  if (KeyCode code; CursorKeyOf(final, alt, code)) {
+    keys.push_back({code, 0});
+    return;
   }
+  if (final == 'Z') keys.push_back({KeyCode::kShiftTab, 0});
+  if (final != '~') return;
   switch (first) {
     case 1:
     case 7: keys.push_back({KeyCode::kHome, 0}); return;
@@ -167,14 +179,11 @@ void KeyDecoder::DecodeControlSequence(std::string_view body, bool alt, std::vec
 }
 
 void KeyDecoder::DecodeKeypad(char final, bool alt, std::vector<Key>& keys) {
+  if (KeyCode code; CursorKeyOf(final, alt, code)) {
+    keys.push_back({code, 0});
+    return;
+  }
   switch (final) {
-    case 'A': keys.push_back({KeyCode::kUp, 0}); return;
-    case 'B': keys.push_back({KeyCode::kDown, 0}); return;
-    case 'C': keys.push_back({alt ? KeyCode::kAltRight : KeyCode::kRight, 0}); return;
-    case 'D': keys.push_back({alt ? KeyCode::kAltLeft : KeyCode::kLeft, 0}); return;
-    case 'H': keys.push_back({KeyCode::kHome, 0}); return;
-    case 'F': keys.push_back({KeyCode::kEnd, 0}); return;
-    case 'P': keys.push_back({KeyCode::kF1, 0}); return;
     case 'k': keys.push_back({KeyCode::kKeypadPlus, 0}); return;
     case 'm': keys.push_back({KeyCode::kKeypadMinus, 0}); return;
     case 'M': keys.push_back({KeyCode::kEnter, 0}); return;
