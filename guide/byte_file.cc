@@ -208,7 +208,7 @@ void OutputFile::Commit() {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-constexpr std::size_t kTextBufferSize = 64 * 1024;
+constexpr std::size_t kStandardOutputBufferSize = 64 * 1024;
 
 }  // namespace
 
@@ -246,17 +246,17 @@ void NewFile::Close() {
   if (!closed) Fail(path_, 0, FailureText("cannot write", failure));
 }
 
-StandardOutput::StandardOutput() { buffer_.reserve(kTextBufferSize); }
+StandardOutput::StandardOutput() { buffer_.reserve(kStandardOutputBufferSize); }
 
 void StandardOutput::Write(std::string_view text) {
   buffer_ += text;
-  if (buffer_.size() >= kTextBufferSize) Flush();
+  if (buffer_.size() >= kStandardOutputBufferSize) Flush();
 }
 
 void StandardOutput::Line(std::string_view text) {
   buffer_ += text;
   buffer_ += '\n';
-  if (buffer_.size() >= kTextBufferSize) Flush();
+  if (buffer_.size() >= kStandardOutputBufferSize) Flush();
 }
 
 void StandardOutput::Flush() {

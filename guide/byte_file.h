@@ -108,9 +108,17 @@ class NewFile {
   bool IsEmpty() const { return lines_ == 0; }
   /// `text` and CR LF.
   void Line(std::string_view text);
+  /// The bytes not yet written, for a writer that appends to them in place (pages of
+  /// markup); Spill() then writes them out once they have grown past the buffer's size.
+  std::string& text() { return buffer_; }
+  void Spill() {
+    if (buffer_.size() >= kTextBufferSize) Flush();
+  }
   void Close();
 
  private:
+  static constexpr std::size_t kTextBufferSize = 64 * 1024;
+
   void Flush();
 
   std::string path_;

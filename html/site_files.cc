@@ -24,13 +24,12 @@ SiteFiles::SiteFiles(std::string root) : root_(std::move(root)) {
     if (!names.empty())
       guide::Fail(root_, 0, "the directory is not empty: the site goes into a new directory or an empty one");
   }
-  buffer_.reserve(kBufferSize * 2);
 }
 
 SiteFiles::~SiteFiles() {
-  platform::Failure ignored = platform::Failure::kNone;
-  if (file_ != platform::kNoFile) platform::CloseFile(file_, ignored);
+  file_.reset();  // closed without a word: an error is on its way
   if (kept_) return;
+  platform::Failure ignored = platform::Failure::kNone;
   for (auto file = files_.rbegin(); file != files_.rend(); ++file) platform::RemoveEntry(*file, ignored);
   for (auto directory = directories_.rbegin(); directory != directories_.rend(); ++directory)
     platform::RemoveEmptyDirectory(*directory, ignored);
@@ -50,27 +49,15 @@ void SiteFiles::MakeDirectory(std::string_view relative) {
 void SiteFiles::Open(std::string_view relative) {
   // An interrupt takes the site back before the run ends, page by page.
   if (platform::NotedInterrupt() != 0) throw guide::Interrupted();
+  // Recorded once made: a name that was taken is never removed.
   std::string path = PathOf(relative);
-  platform::Failure failure = platform::Failure::kNone;
-  file_ = platform::CreateExclusive(path, failure);
-  if (file_ == platform::kNoFile) guide::Fail(path, 0, guide::FailureText("cannot create", failure));
+  file_.emplace(path);
   files_.push_back(std::move(path));
-  buffer_.clear();
-}
-
-void SiteFiles::Flush() {
-  platform::Failure failure = platform::Failure::kNone;
-  if (platform::WriteAll(file_, buffer_.data(), buffer_.size(), failure) != buffer_.size())
-    guide::Fail(files_.back(), 0, guide::FailureText("cannot write", failure));
-  buffer_.clear();
 }
 
 void SiteFiles::Close() {
-  Flush();
-  platform::Failure failure = platform::Failure::kNone;
-  const bool closed = platform::CloseFile(file_, failure);
-  file_ = platform::kNoFile;
-  if (!closed) guide::Fail(files_.back(), 0, guide::FailureText("cannot write", failure));
+  file_->Close();
+  file_.reset();
 }
 
 }  // namespace html

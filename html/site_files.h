@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "textfile/platform.h"
+#include "guide/byte_file.h"
 
 namespace html {
 
@@ -29,28 +30,22 @@ class SiteFiles {
   /// Starts the new file `relative`; the one before must be closed.
   void Open(std::string_view relative);
   /// The open file's bytes not yet written; append to it, then call Spill().
-  std::string& text() { return buffer_; }
+  std::string& text() { return file_->text(); }
   /// Writes out what text() holds once it has grown past the buffer's size.
-  void Spill() {
-    if (buffer_.size() >= kBufferSize) Flush();
-  }
+  void Spill() { file_->Spill(); }
   void Close();
   /// The site is complete: the destructor leaves it.
   void Keep() { kept_ = true; }
 
  private:
-  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-
   std::string PathOf(std::string_view relative) const;
-  void Flush();
 
   std::string root_;
   bool made_root_ = false;
   bool kept_ = false;
   std::vector<std::string> files_;        // full paths, in the order made
   std::vector<std::string> directories_;  // the same
-  textfile::platform::FileHandle file_ = textfile::platform::kNoFile;
-  std::string buffer_;
+  std::optional<guide::NewFile> file_;
 };
 
 }  // namespace html
