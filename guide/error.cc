@@ -3,6 +3,7 @@
 
 #include "guide/text_rules.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 
 namespace guide {
 
@@ -10,7 +11,7 @@ namespace {
 
 // Appended piece by piece: GCC 12 warns about the concatenated form in release builds.
 void AppendPlace(std::string& out, const std::string& file, long line) {
-  out += Printable(file);
+  out += textfile::Printable(file);
   if (line > 0) {
     out += ':';
     out += std::to_string(line);

@@ -27,6 +27,7 @@
 #include "guide/reference_match.h"
 #include "guide/source.h"
 #include "guide/text_rules.h"
+#include "textfile/strings.h"
 
 namespace guide {
 
@@ -269,9 +270,9 @@ class Linker {
             {known->second, see_also.referrer, see_also.slot, false, std::move(see_also.name)});
         continue;
       }
-      warnings_.push_back(
-          {see_also.referrer, see_also.slot, see_also.line,
-           "the see-also \"" + Printable(see_also.name) + "\" names an object that is not in the guide"});
+      warnings_.push_back({see_also.referrer, see_also.slot, see_also.line,
+                           "the see-also \"" + textfile::Printable(see_also.name) +
+                               "\" names an object that is not in the guide"});
     }
     named_see_alsos_.clear();
     named_see_alsos_.shrink_to_fit();
@@ -313,10 +314,11 @@ class Linker {
     searches_.clear();
     searches_.shrink_to_fit();
     for (const Unfound& unfound : unfound_) {
-      std::string message = "the see-also \"" + Printable(unfound.name) + "\" finds no item in this file";
+      std::string message =
+          "the see-also \"" + textfile::Printable(unfound.name) + "\" finds no item in this file";
       if (const std::uint32_t other = meant[unfound.form]; other != kNoObject)
-        message +=
-            "; \"" + Printable(LastNameOf(objects_[other].path) + ":" + unfound.name) + "\" names another";
+        message += "; \"" + textfile::Printable(LastNameOf(objects_[other].path) + ":" + unfound.name) +
+                   "\" names another";
       warnings_.push_back({unfound.referrer, unfound.slot, unfound.line, std::move(message)});
     }
     unfound_.clear();
@@ -407,7 +409,7 @@ class Linker {
       const PlacedObject& named_by = objects_[objects_[object].named_by];
       Fail(named_by.source, named_by.links[objects_[object].named_item].line,
            "no menu item and no list item leads into the object '" +
-               Printable(LastNameOf(objects_[object].path)) +
+               textfile::Printable(LastNameOf(objects_[object].path)) +
                "' (the item's text finds a way past it), so it has no place in the guide");
     }
   }

@@ -10,6 +10,7 @@
 #include "guide/linker.h"
 #include "guide/names.h"
 #include "guide/text_rules.h"
+#include "textfile/strings.h"
 
 namespace guide {
 
@@ -54,7 +55,7 @@ void ShowCommand(const std::vector<std::string>& words) {
   std::string shown;
   for (const std::string& word : words) {
     if (!shown.empty()) shown += ' ';
-    shown += Printable(word);
+    shown += textfile::Printable(word);
   }
   out.Line(shown);
   out.Flush();
@@ -66,7 +67,8 @@ std::string FindBatchFile(const DirectoryIndex& directory, const std::string& ba
   if (FoldCase(name) == FoldCase(kDefaultBatchFile) &&
       directory.Find(name, entry) == DirectoryIndex::Lookup::kMissing)
     Fail(batch_path, 0,
-         "the batch file '" + Printable(name) + "' not found (run loomwright first, which writes it)");
+         "the batch file '" + textfile::Printable(name) +
+             "' not found (run loomwright first, which writes it)");
   return directory.Resolve(name, batch_path, 0, "the batch file");
 }
 
@@ -82,7 +84,7 @@ void RunCommand(DirectoryIndex& directory, const std::vector<std::string>& words
     RequirePlainName(words[1], batch, number, "the link file");
     LinkGuide(directory, words[1], batch, number);
   } else {
-    Fail(batch, number, "not an ngc or ngml line: " + Printable(line));
+    Fail(batch, number, "not an ngc or ngml line: " + textfile::Printable(line));
   }
 }
 

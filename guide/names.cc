@@ -21,7 +21,7 @@ std::size_t LastSeparator(const std::string& path) {
 }
 
 std::string NotPlain(std::string_view name, const std::string& what) {
-  return what + " '" + Printable(name) + "' is not a plain file name";
+  return what + " '" + textfile::Printable(name) + "' is not a plain file name";
 }
 
 }  // namespace
@@ -138,12 +138,13 @@ std::string DirectoryIndex::Resolve(const std::string& name, const std::string& 
     case Lookup::kFound: return JoinPath(directory_, entry);
     case Lookup::kAmbiguous:
       Fail(file, line,
-           what + " '" + Printable(name) + "' matches several files that differ only in letter case");
+           what + " '" + textfile::Printable(name) +
+               "' matches several files that differ only in letter case");
     case Lookup::kMissing: break;
   }
   Fail(file, line,
-       what + " '" + Printable(name) + "' not found" +
-           (directory_ == "." ? "" : " in " + Printable(directory_)));
+       what + " '" + textfile::Printable(name) + "' not found" +
+           (directory_ == "." ? "" : " in " + textfile::Printable(directory_)));
 }
 
 std::string DirectoryIndex::OutputPath(const std::string& name) const {

@@ -216,13 +216,4 @@ std::size_t CodedSize(std::string_view text) {
   return size;
 }
 
-std::string Printable(std::string_view text) {
-  constexpr std::string_view kCut = "...";
-  std::string shown(text.substr(0, kLongestShownText));
-  for (char& byte : shown)
-    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
-  if (text.size() > kLongestShownText) shown += kCut;
-  return shown;
-}
-
 }  // namespace guide

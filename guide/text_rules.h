@@ -41,12 +41,4 @@ std::size_t StoredLineRoom(std::string_view text);
 /// The size AppendCoded() gives `text`.
 std::size_t CodedSize(std::string_view text);
 
-/// How much of a name or text a message echoes.
-inline constexpr std::size_t kLongestShownText = 200;
-
-/// `text` as every message echoes a name or text of the input: control bytes shown as
-/// '?', so they can neither break the line nor reach the terminal, and cut at 200 bytes
-/// with "...".
-std::string Printable(std::string_view text);
-
 }  // namespace guide

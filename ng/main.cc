@@ -23,6 +23,7 @@
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
+#include "textfile/strings.h"
 #include "textfile/terminal.h"
 #include "view/key_help.h"
 #include "view/run_view.h"
@@ -328,7 +329,7 @@ int WriteHelp(const std::string& text) {
 int RunHelp(const Invocation& call) {
   if (call.operands.empty()) return WriteHelp(ProgramHelp());
   const Verb* verb = FindVerb(call.operands[0]);
-  if (verb == nullptr) return UsageError("unknown verb '" + guide::Printable(call.operands[0]) + "'");
+  if (verb == nullptr) return UsageError("unknown verb '" + textfile::Printable(call.operands[0]) + "'");
   return WriteHelp(VerbHelp(*verb));
 }
 
@@ -344,7 +345,7 @@ int EnterDirectory(const std::string& directory) {
   textfile::platform::Failure failure = textfile::platform::Failure::kNone;
   if (textfile::platform::ChangeDirectory(directory, failure)) return 0;
   const std::string line = std::string(kProgramName) + ": cannot enter directory '" +
-                           guide::Printable(directory) +
+                           textfile::Printable(directory) +
                            "': " + std::string(textfile::FailureWords(failure)) + "\n";
   textfile::platform::WriteStandardError(line.data(), line.size());
   return kUsageStatus;
@@ -379,7 +380,7 @@ int Run(const std::vector<std::string>& arguments) {
       }
       if (argument.empty()) return UsageError("an empty verb");
       verb = FindVerb(argument);
-      if (verb == nullptr) return UsageError("unknown verb '" + guide::Printable(argument) + "'");
+      if (verb == nullptr) return UsageError("unknown verb '" + textfile::Printable(argument) + "'");
       continue;
     }
     if (argument == "--") {
@@ -401,7 +402,7 @@ int Run(const std::vector<std::string>& arguments) {
     } else if (verb == nullptr && argument.starts_with(kDirectoryShortOption)) {
       directories.emplace_back(argument.substr(kDirectoryShortOption.size()));
     } else {
-      return UsageError("unknown option '" + guide::Printable(argument) + "'");
+      return UsageError("unknown option '" + textfile::Printable(argument) + "'");
     }
   }
   if (verb == nullptr) return UsageError("missing verb");

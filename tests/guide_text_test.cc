@@ -13,6 +13,7 @@
 #include "guide/source.h"
 #include "guide/text_rules.h"
 #include "support/test_support.h"
+#include "textfile/strings.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(GuideText, PrintableShowsControlBytesAndCutsLongTexts) {
       {std::string(201, 'n'), std::string(200, 'n') + "..."},
       {std::string(1 << 20, '\n'), std::string(200, '?') + "..."},
   };
-  for (const Case& c : cases) EXPECT_EQ(guide::Printable(c.text), c.shown) << c.text.substr(0, 20);
+  for (const Case& c : cases) EXPECT_EQ(textfile::Printable(c.text), c.shown) << c.text.substr(0, 20);
 }
 
 // The one fold of names and texts: A to Z only, both ends included.

@@ -23,8 +23,12 @@ std::string CharacterOfCode(std::int64_t code);
 /// Only a to z change, into A to Z.
 std::string UpperCase(std::string_view text);
 
-/// The text for a message line: control bytes and DEL become "?", so a name or an
-/// argument from anywhere cannot break the line.
+/// How much of a name or text a message echoes.
+inline constexpr std::size_t kLongestShownText = 200;
+
+/// A name or text of the input as a message echoes it: control bytes and DEL become '?',
+/// so a name or an argument from anywhere can neither break the line nor reach the
+/// terminal, and it is cut at 200 bytes with "...".
 std::string Printable(std::string_view text);
 
 /// True when `text` begins with exactly the bytes of `prefix`.
