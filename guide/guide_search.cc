@@ -9,6 +9,7 @@
 #include "guide/display_text.h"
 #include "guide/entry_path.h"
 #include "guide/error.h"
+#include "guide/names.h"
 #include "guide/text_rules.h"
 #include "textfile/code_page_437.h"
 
@@ -17,10 +18,6 @@ namespace guide {
 namespace {
 
 constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-
-char FoldedAscii(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
 
 bool Before(const TextPlace& a, const TextPlace& b) {
   if (a.record != b.record) return a.record < b.record;
@@ -45,14 +42,14 @@ std::string Shown(std::string_view cp437, bool utf8) {
 
 TextMatcher::TextMatcher(std::string_view text, bool ignore_case) : text_(text), ignore_case_(ignore_case) {
   if (ignore_case_)
-    for (char& byte : text_) byte = FoldedAscii(byte);
+    for (char& byte : text_) byte = FoldedByte(byte);
 }
 
 std::size_t TextMatcher::Find(std::string_view displayed, std::size_t from) const {
   if (text_.empty() || from > displayed.size()) return std::string_view::npos;
   if (!ignore_case_) return displayed.find(text_, from);
   folded_.assign(displayed);
-  for (char& byte : folded_) byte = FoldedAscii(byte);
+  for (char& byte : folded_) byte = FoldedByte(byte);
   return std::string_view(folded_).find(text_, from);
 }
 

@@ -4,19 +4,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "guide/display_text.h"
+#include "guide/text_rules.h"
+
 namespace guide::list_chars {
 
-inline bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+inline bool IsBlank(char byte) { return IsBlankOrTab(byte); }
 inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 inline bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 
 /// The value of a hex digit in either case, or -1.
-inline int HexDigit(char byte) {
-  if (IsDigit(byte)) return byte - '0';
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  return -1;
-}
+inline int HexDigit(char byte) { return HexDigitValue(byte); }
 
 /// The first place from `at` on that holds no blank.
 inline std::size_t SkipBlanks(std::string_view text, std::size_t at) {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "guide/names.h"
 #include "textfile/code_page_437.h"
 
 namespace html {
@@ -19,13 +20,6 @@ constexpr std::array<std::string_view, 22> kReservedNames = {
 
 bool IsAsciiAlphanumeric(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
-}
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& byte : folded)
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-  return folded;
 }
 
 std::string_view BeforeDot(std::string_view name) { return name.substr(0, name.find('.')); }
@@ -56,7 +50,7 @@ std::string SafeStem(std::string_view text) {
 }
 
 bool NameSpace::IsFree(std::string_view name) const {
-  const std::string folded = Folded(name);
+  const std::string folded = guide::FoldCase(name);
   for (const std::string_view reserved : kReservedNames)
     if (BeforeDot(folded) == reserved) return false;
   return !folded_.contains(folded);
@@ -66,11 +60,11 @@ std::string NameSpace::Claim(std::string_view stem) {
   std::string name(stem);
   for (std::size_t suffix = 2; !IsFree(name); ++suffix)
     name = std::string(stem) + '-' + std::to_string(suffix);
-  folded_.insert(Folded(name));
+  folded_.insert(guide::FoldCase(name));
   return name;
 }
 
-void NameSpace::Reserve(std::string_view name) { folded_.insert(Folded(name)); }
+void NameSpace::Reserve(std::string_view name) { folded_.insert(guide::FoldCase(name)); }
 
 std::string HrefBetween(std::string_view from, std::string_view to) {
   // Skip the directories both paths share, then climb out of the rest of `from`'s.
