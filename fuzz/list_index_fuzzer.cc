@@ -24,7 +24,7 @@
 #include "guide/display_text.h"
 #include "guide/error.h"
 #include "guide/layout.h"
-#include "guide/list_index.h"
+#include "list/list_index.h"
 
 namespace {
 
@@ -35,21 +35,21 @@ std::string guide_path;
   std::abort();
 }
 
-void CheckLinks(const guide::ListIndex& index, guide::GuideReader& reader, const guide::GuideMap& map,
+void CheckLinks(const list::ListIndex& index, guide::GuideReader& reader, const guide::GuideMap& map,
                 std::uint32_t record, const std::string& line) {
-  std::vector<guide::ListLink> links;
+  std::vector<list::ListLink> links;
   index.LinksIn(record, line, links);
   std::size_t last_end = 0;
   guide::Record target;
   std::string damage;
-  for (const guide::ListLink& link : links) {
+  for (const list::ListLink& link : links) {
     if (link.begin >= link.end || link.end > line.size()) Violation("a link leaves its line");
     if (link.begin < last_end) Violation("links overlap or are out of order");
     last_end = link.end;
-    const guide::ListPart* part = index.PartAt(link.target.record);
+    const list::ListPart* part = index.PartAt(link.target.record);
     if (part == nullptr || part->entry != link.target.entry) Violation("a link leads to no entry's record");
     if (map.Find(link.target.record) == guide::GuideMap::kNotFound) Violation("a link leads off the map");
-    if (link.target.table != guide::kNoListEntry &&
+    if (link.target.table != list::kNoListEntry &&
         (link.target.table >= index.table_count() ||
          index.table(link.target.table).record != link.target.record))
       Violation("a table link leads elsewhere than its table");
@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   guide::GuideReader& reader = *opened;
   const guide::GuideMap map(reader);
-  const guide::ListIndex index(reader, map);
+  const list::ListIndex index(reader, map);
   guide::Record record;
   std::string damage, line;
   std::set<std::string> page_keys;
   for (std::size_t entry = 0; entry < index.entry_count(); ++entry) {
-    for (const guide::ListPart& part : index.Parts(entry)) {
+    for (const list::ListPart& part : index.Parts(entry)) {
       if (!reader.ReadAt(part.record, record, damage)) continue;
       for (const std::string& stored : record.lines) {
         guide::DisplayedTextInto(line, stored);
@@ -103,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     const std::string page =
-        guide::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
+        list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
     if (!page_keys.insert(page).second) Violation("two entries share a page key");
     index.KeyedTitle(entry);
     for (const std::string& typed : {index.ShortReference(entry), index.ReferenceText(entry)}) {
-      const std::optional<guide::ListTarget> found = index.ResolveTyped(typed);
+      const std::optional<list::ListTarget> found = index.ResolveTyped(typed);
       if (!found || found->entry > entry) Violation("an entry's own reference does not find it first");
     }
   }

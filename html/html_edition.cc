@@ -10,7 +10,7 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
-#include "guide/list_index.h"
+#include "list/list_index.h"
 #include "html/entry_page.h"
 #include "html/index_page.h"
 #include "html/list_site.h"
@@ -26,7 +26,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   const guide::GuideMap map(reader);
   // The Interrupt List's guide names its pages, and links its references, through its
   // index; any other guide's index is empty.
-  const guide::ListIndex list_index(reader, map);
+  const list::ListIndex list_index(reader, map);
   std::optional<ListSite> list;
   if (!list_index.empty()) list.emplace(list_index);
   const ListSite* list_site = list ? &*list : nullptr;

@@ -11,7 +11,7 @@ constexpr char kPartStem[] = "-part";
 constexpr char kPartTitleStart[] = " (Part ";
 
 std::string DirectoryOf(std::uint8_t interrupt) {
-  return std::string(kInterruptDirectory) + '/' + guide::InterruptDigits(interrupt);
+  return std::string(kInterruptDirectory) + '/' + list::InterruptDigits(interrupt);
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ std::string ListSite::TopDirectory() const { return kInterruptDirectory; }
 
 bool ListSite::Name(std::uint32_t offset, std::string& directory, std::string& stem,
                     std::string& title) const {
-  if (const guide::ListPart* part = index_.PartAt(offset)) {
+  if (const list::ListPart* part = index_.PartAt(offset)) {
     directory = DirectoryOf(index_.entry(part->entry).interrupt);
     stem = index_.PageKey(part->entry);
     title = index_.KeyedTitle(part->entry);
@@ -30,7 +30,7 @@ bool ListSite::Name(std::uint32_t offset, std::string& directory, std::string& s
     }
     return true;
   }
-  if (const guide::ListSection* section = index_.SectionAt(offset)) {
+  if (const list::ListSection* section = index_.SectionAt(offset)) {
     // A section keeps the title its menu item gives it; its continuations are numbered.
     directory = DirectoryOf(section->interrupt);
     stem = kSectionStem;
@@ -45,20 +45,20 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
                     std::vector<TextReference>& references, std::string& anchor) const {
   links_.clear();
   index_.LinksIn(offset, shown, links_);
-  for (const guide::ListLink& link : links_) {
+  for (const list::ListLink& link : links_) {
     TextReference& reference = references.emplace_back();
     reference.begin = link.begin;
     reference.end = link.end;
     reference.target = link.target.record;
-    if (link.target.table != guide::kNoListEntry)
-      reference.fragment = guide::ListIndex::TableAnchor(index_.table(link.target.table).number);
+    if (link.target.table != list::kNoListEntry)
+      reference.fragment = list::ListIndex::TableAnchor(index_.table(link.target.table).number);
   }
   anchor.clear();
-  const guide::ListPart* part = index_.PartAt(offset);
+  const list::ListPart* part = index_.PartAt(offset);
   if (part == nullptr) return;
-  for (const guide::ListTable& table : index_.Tables(part->entry))
+  for (const list::ListTable& table : index_.Tables(part->entry))
     if (table.record == offset && table.line == line) {
-      anchor = guide::ListIndex::TableAnchor(table.number);
+      anchor = list::ListIndex::TableAnchor(table.number);
       return;
     }
 }
@@ -66,8 +66,8 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
 void ListSite::ForEachTable(
     const std::function<void(const std::string&, std::uint32_t, const std::string&)>& table) const {
   for (std::size_t at = 0; at < index_.table_count(); ++at) {
-    const guide::ListTable& listed = index_.table(at);
-    const std::string anchor = guide::ListIndex::TableAnchor(listed.number);
+    const list::ListTable& listed = index_.table(at);
+    const std::string anchor = list::ListIndex::TableAnchor(listed.number);
     table(anchor.substr(1), listed.record, anchor);
   }
 }

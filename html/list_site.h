@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "guide/list_index.h"
+#include "list/list_index.h"
 #include "html/line_links.h"
 #include "html/search_page.h"
 #include "html/site_plan.h"
@@ -17,7 +17,7 @@ namespace html {
 class ListSite final : public EntryNaming, public LineLinks, public SearchTables {
  public:
   /// `index` must not be empty, and outlives this.
-  explicit ListSite(const guide::ListIndex& index) : index_(index) {}
+  explicit ListSite(const list::ListIndex& index) : index_(index) {}
 
   std::string TopDirectory() const override;
   bool Name(std::uint32_t offset, std::string& directory, std::string& stem,
@@ -28,8 +28,8 @@ class ListSite final : public EntryNaming, public LineLinks, public SearchTables
       const std::function<void(const std::string&, std::uint32_t, const std::string&)>& table) const override;
 
  private:
-  const guide::ListIndex& index_;
-  mutable std::vector<guide::ListLink> links_;  // reused from line to line
+  const list::ListIndex& index_;
+  mutable std::vector<list::ListLink> links_;  // reused from line to line
 };
 
 }  // namespace html

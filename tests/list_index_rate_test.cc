@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "guide/display_text.h"
-#include "guide/list_index.h"
+#include "list/list_index.h"
 #include "guide/make.h"
 #include "tests/support/test_support.h"
 
@@ -66,7 +66,7 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
     guide::GuideReader reader(path);
     const guide::GuideMap map(reader);
     const auto mapped = std::chrono::steady_clock::now();
-    const guide::ListIndex index(reader, map);
+    const list::ListIndex index(reader, map);
     const auto done = std::chrono::steady_clock::now();
     opening_ms.push_back(std::chrono::duration<double, std::milli>(done - start).count());
     index_ms.push_back(std::chrono::duration<double, std::milli>(done - mapped).count());
@@ -76,14 +76,14 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
 
   guide::GuideReader reader(path);
   const guide::GuideMap map(reader);
-  const guide::ListIndex index(reader, map);
+  const list::ListIndex index(reader, map);
   ASSERT_FALSE(index.empty());
   Rate entries, seealso_tables, mentions, headings;
   std::size_t other_files = 0, text_items = 0, see_also_lines = 0;
   guide::Record record;
   std::string damage, line;
   for (const guide::MappedRecord& mapped : map.records()) {
-    const guide::ListPart* part = index.PartAt(mapped.offset);
+    const list::ListPart* part = index.PartAt(mapped.offset);
     if (part == nullptr) continue;
     ASSERT_TRUE(reader.ReadAt(mapped.offset, record, damage)) << damage;
     const std::uint8_t own = index.entry(part->entry).interrupt;
@@ -92,33 +92,33 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
       guide::DisplayedTextInto(line, stored);
       for (std::size_t at = line.find("(Table "); at != std::string::npos; at = line.find("(Table ", at + 1))
         ++headings_here;
-      if (line.rfind(guide::kSeeAlsoLabel, 0) != 0) {
-        guide::ForEachTableMention(line, [&](const guide::TableMention& mention) {
-          guide::ListReference table;
-          table.kind = guide::ListReference::Kind::kTable;
+      if (line.rfind(list::kSeeAlsoLabel, 0) != 0) {
+        list::ForEachTableMention(line, [&](const list::TableMention& mention) {
+          list::ListReference table;
+          table.kind = list::ListReference::Kind::kTable;
           table.table = mention.table;
           mentions.Count(index.Resolve(table, own).has_value());
         });
         continue;
       }
       ++see_also_lines;
-      std::string_view items = std::string_view(line).substr(guide::kSeeAlsoLabel.size());
+      std::string_view items = std::string_view(line).substr(list::kSeeAlsoLabel.size());
       for (;;) {
         const std::size_t comma = items.find(',');
-        const guide::ListReference reference = guide::ReadSeeAlsoItem(items.substr(0, comma));
+        const list::ListReference reference = list::ReadSeeAlsoItem(items.substr(0, comma));
         const bool resolves = index.Resolve(reference, own).has_value();
         switch (reference.kind) {
-          case guide::ListReference::Kind::kEntry: entries.Count(resolves); break;
-          case guide::ListReference::Kind::kTable: seealso_tables.Count(resolves); break;
-          case guide::ListReference::Kind::kOtherFile: ++other_files; break;
-          case guide::ListReference::Kind::kText: ++text_items; break;
+          case list::ListReference::Kind::kEntry: entries.Count(resolves); break;
+          case list::ListReference::Kind::kTable: seealso_tables.Count(resolves); break;
+          case list::ListReference::Kind::kOtherFile: ++other_files; break;
+          case list::ListReference::Kind::kText: ++text_items; break;
         }
         if (comma == std::string_view::npos) break;
         items = items.substr(comma + 1);
       }
     }
     std::size_t indexed_here = 0;
-    for (const guide::ListTable& table : index.Tables(part->entry))
+    for (const list::ListTable& table : index.Tables(part->entry))
       indexed_here += table.record == mapped.offset;
     for (std::size_t at = 0; at < headings_here; ++at) headings.Count(at < indexed_here);
   }

@@ -2,7 +2,7 @@
 // them, and on the sample list's guide: which records are entries of the list, their keys
 // and tables, where every form of reference leads, the names for pages, guides that are
 // not the list, and damaged guides.
-#include "guide/list_index.h"
+#include "list/list_index.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +138,8 @@ class ListIndexTest : public ::testing::Test {
   }
 
   // Where a target leads, in words: the entry's title (and part), the line, the others.
-  std::string Where(const guide::ListTarget& target) const {
-    const guide::ListPart* part = index_.PartAt(target.record);
+  std::string Where(const list::ListTarget& target) const {
+    const list::ListPart* part = index_.PartAt(target.record);
     if (part == nullptr || part->entry != target.entry) return "a record of no entry";
     std::string where(index_.Title(target.entry));
     if (part->number > 1) where += " (Part " + std::to_string(part->number) + ")";
@@ -150,10 +150,10 @@ class ListIndexTest : public ::testing::Test {
 
   // The links of a line, each as the text it covers and where it leads.
   std::vector<std::string> LinksOf(std::uint32_t record, const std::string& line) const {
-    std::vector<guide::ListLink> links;
+    std::vector<list::ListLink> links;
     index_.LinksIn(record, line, links);
     std::vector<std::string> shown;
-    for (const guide::ListLink& link : links)
+    for (const list::ListLink& link : links)
       shown.push_back(line.substr(link.begin, link.end - link.begin) + " -> " + Where(link.target));
     return shown;
   }
@@ -161,14 +161,14 @@ class ListIndexTest : public ::testing::Test {
   test_support::TempDir dir_;
   guide::GuideReader reader_;
   guide::GuideMap map_;
-  guide::ListIndex index_;
+  list::ListIndex index_;
 };
 
 TEST_F(ListIndexTest, FindsTheEntriesWithTheirKeysPartsAndTables) {
   std::vector<std::string> entries;
   for (std::size_t at = 0; at < index_.entry_count(); ++at) {
     std::string shown = index_.ReferenceText(at) + " " + std::to_string(index_.Parts(at).size());
-    for (const guide::ListTable& table : index_.Tables(at))
+    for (const list::ListTable& table : index_.Tables(at))
       shown += " #" + std::to_string(table.number) + "@" + std::to_string(table.line);
     entries.push_back(shown);
   }
@@ -198,7 +198,7 @@ TEST_F(ListIndexTest, FindsTheEntriesWithTheirKeysPartsAndTables) {
   EXPECT_TRUE(index_.damage().empty());
 
   const std::size_t error = EntryTitled("INT 21 - DOS 3.0+ - GET EXTENDED ERROR");
-  const std::span<const guide::ListPart> parts = index_.Parts(error);
+  const std::span<const list::ListPart> parts = index_.Parts(error);
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0].record, index_.entry(error).record);
   EXPECT_EQ(parts[1].number, 2);
@@ -267,7 +267,7 @@ TEST_F(ListIndexTest, LinksCoverTheirItemsInDisplayedColumns) {
   const std::uint32_t record = index_.entry(EntryTitled("INT 21 - DOS 2+ - \"OPEN\"")).record;
   const std::string line = LinesOf(record)[3];
   ASSERT_EQ(line, "SeeAlso: AH=3Ch, INT 2F/AX=1116h ,AH=0Eh\"Novell\",AX=4301h");
-  std::vector<guide::ListLink> links;
+  std::vector<list::ListLink> links;
   index_.LinksIn(record, line, links);
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[0].begin, 9u);
@@ -284,7 +284,7 @@ TEST_F(ListIndexTest, RecordsThatAreNoEntryOfTheListHoldNoLinks) {
   for (const guide::MappedRecord& record : map_.records()) {
     if (index_.PartAt(record.offset) != nullptr) continue;
     for (const std::string& line : {std::string("SeeAlso: AH=3Dh"), std::string("(see #01402)")}) {
-      std::vector<guide::ListLink> links;
+      std::vector<list::ListLink> links;
       index_.LinksIn(record.offset, line, links);
       EXPECT_TRUE(links.empty()) << record.offset;
     }
@@ -315,7 +315,7 @@ TEST_F(ListIndexTest, TypedReferences) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const std::optional<guide::ListTarget> target = index_.ResolveTyped(c.typed, c.from);
+    const std::optional<list::ListTarget> target = index_.ResolveTyped(c.typed, c.from);
     EXPECT_EQ(target ? Where(*target) : "", c.where);
   }
 }
@@ -344,19 +344,19 @@ TEST_F(ListIndexTest, NamesForPages) {
     EXPECT_EQ(index_.ShortReference(entry), c.short_reference);
     EXPECT_EQ(index_.KeyedTitle(entry), c.keyed_title);
     // The short reference finds the first entry of those registers again.
-    const std::optional<guide::ListTarget> target = index_.ResolveTyped(c.short_reference);
+    const std::optional<list::ListTarget> target = index_.ResolveTyped(c.short_reference);
     ASSERT_TRUE(target.has_value());
     if (index_.entry(entry).ordinal == 1) {
       EXPECT_EQ(target->entry, entry);
     }
   }
-  EXPECT_EQ(guide::ListIndex::TableAnchor(1402), "t01402");
-  EXPECT_EQ(guide::ListIndex::TableAnchor(123456), "t123456");
+  EXPECT_EQ(list::ListIndex::TableAnchor(1402), "t01402");
+  EXPECT_EQ(list::ListIndex::TableAnchor(123456), "t123456");
 
   std::vector<std::string> sections;
-  for (const guide::ListSection& section : index_.sections()) {
+  for (const list::ListSection& section : index_.sections()) {
     EXPECT_EQ(index_.SectionAt(section.record), &section);
-    sections.push_back(guide::InterruptDigits(section.interrupt) + "-" + std::to_string(section.ordinal));
+    sections.push_back(list::InterruptDigits(section.interrupt) + "-" + std::to_string(section.ordinal));
   }
   EXPECT_EQ(sections, (std::vector<std::string>{"10-1", "21-1", "21-2", "2F-1"}));
   EXPECT_EQ(index_.SectionAt(map_.Start()), nullptr);  // INMASTER: its items are no entries
@@ -376,15 +376,15 @@ TEST(ListIndex, AGuideThatIsNotTheListIsEmpty) {
                              });
   guide::GuideReader reader(guide_path.string());
   const guide::GuideMap map(reader);
-  const guide::ListIndex index(reader, map);
+  const list::ListIndex index(reader, map);
   EXPECT_TRUE(index.empty());
   EXPECT_TRUE(index.sections().empty());
-  std::vector<guide::ListLink> links;
+  std::vector<list::ListLink> links;
   for (const guide::MappedRecord& record : map.records())
     index.LinksIn(record.offset, "SeeAlso: INT 21/AH=3Dh", links);
   EXPECT_TRUE(links.empty());
   EXPECT_FALSE(index.ResolveTyped("21/3D").has_value());
-  EXPECT_FALSE(guide::ListIndex().ResolveTyped("#01402").has_value());
+  EXPECT_FALSE(list::ListIndex().ResolveTyped("#01402").has_value());
 }
 
 TEST(ListIndex, TheSampleGuidesAreNotTheList) {
@@ -395,7 +395,7 @@ TEST(ListIndex, TheSampleGuidesAreNotTheList) {
     SCOPED_TRACE(file.path().filename().string());
     guide::GuideReader reader(file.path().string());
     const guide::GuideMap map(reader);
-    EXPECT_TRUE(guide::ListIndex(reader, map).empty());
+    EXPECT_TRUE(list::ListIndex(reader, map).empty());
     ++guides;
   }
   EXPECT_GT(guides, 0u);
@@ -416,17 +416,17 @@ TEST(ListIndex, ADamagedGuideGivesWhatCanBeRead) {
       try {
         guide::GuideReader reader(cut.string());
         const guide::GuideMap map(reader);
-        const guide::ListIndex index(reader, map);
+        const list::ListIndex index(reader, map);
         ++opened;
-        std::vector<guide::ListLink> links;
+        std::vector<list::ListLink> links;
         for (std::size_t entry = 0; entry < index.entry_count(); ++entry) {
-          for (const guide::ListPart& part : index.Parts(entry))
+          for (const list::ListPart& part : index.Parts(entry))
             index.LinksIn(part.record, "SeeAlso: AH=3Ch,INT 2F/AX=1116h,#01402 (see #01680 at AH=59h)",
                           links);
           index.PageKey(entry);
           index.KeyedTitle(entry);
         }
-        for (const guide::ListLink& link : links)
+        for (const list::ListLink& link : links)
           EXPECT_NE(map.Find(link.target.record), guide::GuideMap::kNotFound);
       } catch (const guide::GuideError&) {
         EXPECT_LT(size, guide::layout::kHeaderSize);  // only a cut header refuses to open
@@ -445,7 +445,7 @@ TEST(ListIndexSampleList, EveryFormOfReferenceLeadsWhereItShould) {
   guide::RunBatchFile((dir.path() / guide::kDefaultBatchFile).string());
   guide::GuideReader reader((dir.path() / "INTER.NG").string());
   const guide::GuideMap map(reader);
-  const guide::ListIndex index(reader, map);
+  const list::ListIndex index(reader, map);
   ASSERT_FALSE(index.empty());
 
   // Every link of every entry, as `PageKey line: text -> PageKey (part) line +others`.
@@ -454,18 +454,18 @@ TEST(ListIndexSampleList, EveryFormOfReferenceLeadsWhereItShould) {
   std::string damage;
   for (std::size_t entry = 0; entry < index.entry_count(); ++entry) {
     const std::string from =
-        guide::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
-    for (const guide::ListPart& part : index.Parts(entry)) {
+        list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
+    for (const list::ListPart& part : index.Parts(entry)) {
       ASSERT_TRUE(reader.ReadAt(part.record, record, damage)) << damage;
       for (std::size_t line = 0; line < record.lines.size(); ++line) {
         const std::string shown = guide::DisplayedText(record.lines[line]);
-        std::vector<guide::ListLink> found;
+        std::vector<list::ListLink> found;
         index.LinksIn(part.record, shown, found);
-        for (const guide::ListLink& link : found) {
-          const guide::ListPart* to = index.PartAt(link.target.record);
+        for (const list::ListLink& link : found) {
+          const list::ListPart* to = index.PartAt(link.target.record);
           ASSERT_NE(to, nullptr);
           std::string where =
-              guide::InterruptDigits(index.entry(to->entry).interrupt) + "/" + index.PageKey(to->entry);
+              list::InterruptDigits(index.entry(to->entry).interrupt) + "/" + index.PageKey(to->entry);
           if (to->number > 1) where += " part " + std::to_string(to->number);
           if (link.target.line > 0) where += " line " + std::to_string(link.target.line);
           if (link.target.others > 0) where += " +" + std::to_string(link.target.others);

@@ -1,5 +1,5 @@
 // Tests of the list's key grammar: register lines, entry titles, and how two keys compare.
-#include "guide/list_key.h"
+#include "list/list_key.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 
 namespace {
 
-using guide::KeyMatch;
-using guide::ListRegisters;
+using list::KeyMatch;
+using list::ListRegisters;
 
 // The registers of `lines` read as an entry's register lines, as see-also text.
 std::string KeyOf(const std::vector<std::string>& lines) {
   ListRegisters key;
-  for (const std::string& line : lines) guide::ReadRegisterLine(line, key);
+  for (const std::string& line : lines) list::ReadRegisterLine(line, key);
   std::string text;
-  for (const guide::ListRegister& reg : key) text += (text.empty() ? "" : "/") + guide::RegisterText(reg);
+  for (const list::ListRegister& reg : key) text += (text.empty() ? "" : "/") + list::RegisterText(reg);
   return text;
 }
 
@@ -51,10 +51,10 @@ TEST(ListKey, RegisterLinesGiveTheRegistersTheySet) {
 }
 
 TEST(ListKey, AKeyHoldsAtMostItsLimit) {
-  std::vector<std::string> lines(guide::kListRegisterLimit + 3, "        BX = 0001h");
+  std::vector<std::string> lines(list::kListRegisterLimit + 3, "        BX = 0001h");
   ListRegisters key;
-  for (const std::string& line : lines) guide::ReadRegisterLine(line, key);
-  EXPECT_EQ(key.count, guide::kListRegisterLimit);
+  for (const std::string& line : lines) list::ReadRegisterLine(line, key);
+  EXPECT_EQ(key.count, list::kListRegisterLimit);
 }
 
 TEST(ListKey, KeysCompareByTheBitsTheyFix) {
@@ -85,25 +85,25 @@ TEST(ListKey, KeysCompareByTheBitsTheyFix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListRegisters reference, entry;
-    for (const std::string& line : c.reference) guide::ReadRegisterLine(line, reference);
-    for (const std::string& line : c.entry) guide::ReadRegisterLine(line, entry);
-    EXPECT_EQ(guide::MatchKey(reference, entry), c.match);
+    for (const std::string& line : c.reference) list::ReadRegisterLine(line, reference);
+    for (const std::string& line : c.entry) list::ReadRegisterLine(line, entry);
+    EXPECT_EQ(list::MatchKey(reference, entry), c.match);
     // The quick test never rules out what MatchKey accepts.
     if (c.match != KeyMatch::kNone) {
-      EXPECT_TRUE(guide::MayMatch(guide::AxBitsOf(reference), guide::AxBitsOf(entry)));
+      EXPECT_TRUE(list::MayMatch(list::AxBitsOf(reference), list::AxBitsOf(entry)));
     }
   }
 }
 
 TEST(ListKey, NamedRegistersJoinAnAhAndAlLineIntoAx) {
   ListRegisters key;
-  guide::ReadRegisterLine(" AH = 44h", key);
-  guide::ReadRegisterLine(" AL = 0xh", key);
-  guide::ReadRegisterLine(" BX = 0001h", key);
-  const ListRegisters named = guide::NamedRegisters(key);
+  list::ReadRegisterLine(" AH = 44h", key);
+  list::ReadRegisterLine(" AL = 0xh", key);
+  list::ReadRegisterLine(" BX = 0001h", key);
+  const ListRegisters named = list::NamedRegisters(key);
   ASSERT_EQ(named.count, 2);
-  EXPECT_EQ(guide::RegisterText(named.registers[0]), "AX=440Xh");
-  EXPECT_EQ(guide::RegisterText(named.registers[1]), "BX=0001h");
+  EXPECT_EQ(list::RegisterText(named.registers[0]), "AX=440Xh");
+  EXPECT_EQ(list::RegisterText(named.registers[1]), "BX=0001h");
 }
 
 TEST(ListKey, TitlesOfTheListNameTheirInterrupt) {
@@ -125,11 +125,11 @@ TEST(ListKey, TitlesOfTheListNameTheirInterrupt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const std::optional<std::uint8_t> interrupt = guide::TitleInterrupt(c.title);
+    const std::optional<std::uint8_t> interrupt = list::TitleInterrupt(c.title);
     EXPECT_EQ(interrupt ? *interrupt : -1, c.interrupt);
   }
-  EXPECT_EQ(guide::InterruptDigits(0x2F), "2F");
-  EXPECT_EQ(guide::InterruptDigits(0x00), "00");
+  EXPECT_EQ(list::InterruptDigits(0x2F), "2F");
+  EXPECT_EQ(list::InterruptDigits(0x00), "00");
 }
 
 }  // namespace

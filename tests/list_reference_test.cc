@@ -1,6 +1,6 @@
 // Tests of the list's reference grammar: see-also items, references a user types,
 // `#NNNNN` mentions and `(Table NNNNN)` headings.
-#include "guide/list_reference.h"
+#include "list/list_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 
 namespace {
 
-using Kind = guide::ListReference::Kind;
+using Kind = list::ListReference::Kind;
 
 // A reference as one line: its kind, then `INT xx` when it names one, the registers,
 // the vendor in quotes or `#table`, and the bytes it covers.
-std::string Shown(const guide::ListReference& reference, std::string_view text) {
+std::string Shown(const list::ListReference& reference, std::string_view text) {
   static const char* const kKinds[] = {"entry", "table", "other file", "text"};
   std::string shown = kKinds[static_cast<int>(reference.kind)];
-  if (reference.has_interrupt) shown += " INT " + guide::InterruptDigits(reference.interrupt);
-  for (const guide::ListRegister& reg : reference.registers) shown += " " + guide::RegisterText(reg);
+  if (reference.has_interrupt) shown += " INT " + list::InterruptDigits(reference.interrupt);
+  for (const list::ListRegister& reg : reference.registers) shown += " " + list::RegisterText(reg);
   if (!reference.vendor.empty()) shown += " \"" + std::string(reference.vendor) + "\"";
   if (reference.kind == Kind::kTable) shown += " #" + std::to_string(reference.table);
   shown += " [" + std::string(text.substr(reference.begin, reference.end - reference.begin)) + "]";
@@ -55,7 +55,7 @@ TEST(ListReference, SeeAlsoItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    EXPECT_EQ(Shown(guide::ReadSeeAlsoItem(c.item), c.item), c.read);
+    EXPECT_EQ(Shown(list::ReadSeeAlsoItem(c.item), c.item), c.read);
   }
 }
 
@@ -85,7 +85,7 @@ TEST(ListReference, TypedReferences) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(Shown(guide::ReadTypedReference(c.typed), c.typed), c.read);
+    EXPECT_EQ(Shown(list::ReadTypedReference(c.typed), c.typed), c.read);
   }
 }
 
@@ -107,7 +107,7 @@ TEST(ListReference, TableMentionsInALine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::vector<std::string> mentions;
-    guide::ForEachTableMention(c.line, [&](const guide::TableMention& mention) {
+    list::ForEachTableMention(c.line, [&](const list::TableMention& mention) {
       mentions.push_back(c.line.substr(mention.begin, mention.end - mention.begin) + "=" +
                          std::to_string(mention.table));
     });
@@ -129,7 +129,7 @@ TEST(ListReference, TableHeadings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::uint32_t table = 0;
-    EXPECT_EQ(guide::ReadTableHeading(c.text, table), c.size);
+    EXPECT_EQ(list::ReadTableHeading(c.text, table), c.size);
     if (c.size > 0) {
       EXPECT_EQ(table, c.table);
     }

@@ -7,7 +7,7 @@ namespace view {
 
 namespace {
 
-LinkTarget TargetOf(const guide::ListTarget& target) { return {target.record, target.line, target.others}; }
+LinkTarget TargetOf(const list::ListTarget& target) { return {target.record, target.line, target.others}; }
 
 }  // namespace
 
@@ -17,13 +17,13 @@ void ListLinks::LinksIn(const guide::Record& entry, std::vector<TextLink>& links
     guide::DisplayedTextInto(displayed_, entry.lines[line]);
     found_.clear();
     index_.LinksIn(static_cast<std::uint32_t>(entry.offset), displayed_, found_);
-    for (const guide::ListLink& link : found_)
+    for (const list::ListLink& link : found_)
       links.push_back({line, link.begin, link.end, TargetOf(link.target)});
   }
 }
 
 bool ListLinks::Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) {
-  if (const std::optional<guide::ListTarget> found = index_.ResolveTyped(typed, from)) {
+  if (const std::optional<list::ListTarget> found = index_.ResolveTyped(typed, from)) {
     target = TargetOf(*found);
     return true;
   }

@@ -9,7 +9,7 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
-#include "guide/list_index.h"
+#include "list/list_index.h"
 #include "view/links.h"
 
 namespace view {
@@ -22,15 +22,15 @@ class ListLinks : public ReferenceLinks {
   ListLinks(guide::GuideReader& reader, const guide::GuideMap& map)
       : index_(reader, map), items_(reader, map) {}
 
-  const guide::ListIndex& index() const { return index_; }
+  const list::ListIndex& index() const { return index_; }
   void LinksIn(const guide::Record& entry, std::vector<TextLink>& links) override;
   bool Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) override;
 
  private:
-  guide::ListIndex index_;
+  list::ListIndex index_;
   ItemLinks items_;
   std::string displayed_;
-  std::vector<guide::ListLink> found_;
+  std::vector<list::ListLink> found_;
 };
 
 }  // namespace view

@@ -1,4 +1,4 @@
-// guide/list_key.h - what selects an Interrupt List entry: its interrupt and the registers
+// list/list_key.h - what selects an Interrupt List entry: its interrupt and the registers
 // its register lines set (`AH = 3Dh`, `AX = 4301h`, `AH = E2h subfn 0Ah`, `SF = 0001h`).
 //
 // A register value may hold wildcard digits (`AX=F2XXh`). For matching, every register is
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace guide {
+namespace list {
 
 // clang-format off
 enum class ListRegisterName : std::uint8_t {
@@ -95,4 +95,4 @@ std::optional<std::uint8_t> TitleInterrupt(std::string_view title);
 /// The interrupt as the list writes it: "21", "2F".
 std::string InterruptDigits(std::uint8_t interrupt);
 
-}  // namespace guide
+}  // namespace list

@@ -1,15 +1,17 @@
-// guide/list_key.cc - register lines read, and keys compared slot by slot.
-#include "guide/list_key.h"
+// list/list_key.cc - register lines read, and keys compared slot by slot.
+#include "list/list_key.h"
 
-#include "guide/list_chars.h"
+#include "list/list_chars.h"
 #include "guide/names.h"
 
-namespace guide {
+namespace list {
 
-using list_chars::HexDigit;
-using list_chars::IsDigit;
-using list_chars::IsLetter;
-using list_chars::SkipBlanks;
+using guide::StartsIgnoringCase;
+
+using chars::HexDigit;
+using chars::IsDigit;
+using chars::IsLetter;
+using chars::SkipBlanks;
 
 namespace {
 
@@ -251,4 +253,4 @@ std::string InterruptDigits(std::uint8_t interrupt) {
   return {kDigits[interrupt >> 4], kDigits[interrupt & 0xF]};
 }
 
-}  // namespace guide
+}  // namespace list

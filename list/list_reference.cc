@@ -1,16 +1,18 @@
-// guide/list_reference.cc - the reference grammar: one reader of keys for see-also items,
+// list/list_reference.cc - the reference grammar: one reader of keys for see-also items,
 // table mentions and typed references; typing only loosens it (blanks, bare values, no `h`).
-#include "guide/list_reference.h"
+#include "list/list_reference.h"
 
-#include "guide/list_chars.h"
+#include "list/list_chars.h"
 #include "guide/names.h"
 
-namespace guide {
+namespace list {
 
-using list_chars::IsBlank;
-using list_chars::IsDigit;
-using list_chars::IsLetter;
-using list_chars::SkipBlanks;
+using guide::StartsIgnoringCase;
+
+using chars::IsBlank;
+using chars::IsDigit;
+using chars::IsLetter;
+using chars::SkipBlanks;
 
 namespace {
 
@@ -205,4 +207,4 @@ bool MentionAt(std::string_view text, std::size_t at, TableMention& found) {
 
 }  // namespace list_reference_detail
 
-}  // namespace guide
+}  // namespace list

@@ -1,4 +1,4 @@
-// guide/list_reference.h - the Interrupt List's references as its entries write them:
+// list/list_reference.h - the Interrupt List's references as its entries write them:
 // the items of `SeeAlso:` lines, `#01402` table numbers, and references a user types.
 #pragma once
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "guide/list_key.h"
+#include "list/list_key.h"
 
-namespace guide {
+namespace list {
 
 /// One reference, read from text; views point into that text.
 struct ListReference {
@@ -84,4 +84,4 @@ void ForEachTableMention(std::string_view text, Mention&& mention) {
   }
 }
 
-}  // namespace guide
+}  // namespace list

@@ -1,4 +1,4 @@
-// guide/list_chars.h - the character classes the list's key and reference grammars read by.
+// list/list_chars.h - the character classes the list's key and reference grammars read by.
 #pragma once
 
 #include <cstddef>
@@ -7,14 +7,14 @@
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
 
-namespace guide::list_chars {
+namespace list::chars {
 
-inline bool IsBlank(char byte) { return IsBlankOrTab(byte); }
+inline bool IsBlank(char byte) { return guide::IsBlankOrTab(byte); }
 inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 inline bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 
 /// The value of a hex digit in either case, or -1.
-inline int HexDigit(char byte) { return HexDigitValue(byte); }
+inline int HexDigit(char byte) { return guide::HexDigitValue(byte); }
 
 /// The first place from `at` on that holds no blank.
 inline std::size_t SkipBlanks(std::string_view text, std::size_t at) {
@@ -22,4 +22,4 @@ inline std::size_t SkipBlanks(std::string_view text, std::size_t at) {
   return at;
 }
 
-}  // namespace guide::list_chars
+}  // namespace list::chars

@@ -1,20 +1,29 @@
-// guide/list_index.cc - one pass over the guide's records in file order.
+// list/list_index.cc - one pass over the guide's records in file order.
 //
 // A section list comes before the long entries under its items (the linker writes an
 // object's list first), so reading a list notes which records are entries of the list,
 // and those records are read when the pass reaches them; every other long entry is
 // skipped unread. Keys, orders and ordinals are settled once the pass is over.
-#include "guide/list_index.h"
+#include "list/list_index.h"
 
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 
 #include "guide/display_text.h"
-#include "guide/list_chars.h"
+#include "list/list_chars.h"
 #include "guide/names.h"
 
-namespace guide {
+namespace list {
+
+using guide::DisplayAttribute;
+using guide::ForEachDisplaySpan;
+using guide::GuideMap;
+using guide::GuideReader;
+using guide::MappedRecord;
+using guide::Record;
+using guide::RecordType;
+using guide::StartsIgnoringCase;
 
 namespace {
 
@@ -75,7 +84,7 @@ bool IsHalfOfAx(ListRegisterName name) {
 
 }  // namespace
 
-ListIndex::ListIndex(GuideReader& reader, const GuideMap& map) {
+ListIndex::ListIndex(guide::GuideReader& reader, const guide::GuideMap& map) {
   // The long entry records that items of the list lead to, and the part each one is.
   std::unordered_map<std::uint32_t, std::uint32_t> pending;
   std::size_t led_items = 0, titled_items = 0;
@@ -140,14 +149,14 @@ ListIndex::ListIndex(GuideReader& reader, const GuideMap& map) {
   Finish();
 }
 
-void ListIndex::ReadEntryRecord(const Record& record, const ListPart& part, std::string& line) {
+void ListIndex::ReadEntryRecord(const guide::Record& record, const ListPart& part, std::string& line) {
   ListEntry& entry = entries_[part.entry];
   bool leading = part.number == 1;
   ListRegisters key;
   for (std::size_t at = 0; at < record.lines.size(); ++at) {
     DisplayedPrefixInto(line, record.lines[at], kLongestScannedLine);
     // The key is set by the register lines before the first line that begins unindented.
-    if (leading && (line.empty() || !list_chars::IsBlank(line.front()))) leading = false;
+    if (leading && (line.empty() || !chars::IsBlank(line.front()))) leading = false;
     if (leading) ReadRegisterLine(line, key);
     for (std::size_t heading = line.find(kTableHeadingStart); heading != std::string::npos;
          heading = line.find(kTableHeadingStart, heading + 1)) {
@@ -389,4 +398,4 @@ std::optional<ListTarget> ListIndex::ResolveTable(std::uint32_t number) const {
   return target;
 }
 
-}  // namespace guide
+}  // namespace list

@@ -1,4 +1,4 @@
-// guide/list_index.h - the Interrupt List's guide as entries, keys and tables: built from
+// list/list_index.h - the Interrupt List's guide as entries, keys and tables: built from
 // the guide alone when it opens, it turns the list's own references into links.
 //
 // An entry of the list is an item of a section list whose title reads `INT 21 - ...`,
@@ -21,16 +21,16 @@
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
 #include "guide/layout.h"
-#include "guide/list_key.h"
-#include "guide/list_reference.h"
+#include "list/list_key.h"
+#include "list/list_reference.h"
 
-namespace guide {
+namespace list {
 
 inline constexpr std::size_t kNoListEntry = static_cast<std::size_t>(-1);
 
 /// Where a reference leads.
 struct ListTarget {
-  std::uint32_t record = layout::kNoOffset;  // the long entry record to open
+  std::uint32_t record = guide::layout::kNoOffset;  // the long entry record to open
   std::uint16_t line = 0;                    // its line to show first: 0, or a table's heading
   std::size_t entry = kNoListEntry;          // ListIndex::entry()
   std::size_t table = kNoListEntry;          // ListIndex::table(), for a table reference
@@ -46,8 +46,8 @@ struct ListLink {
 
 /// One entry of the list, in guide order.
 struct ListEntry {
-  std::uint32_t record = layout::kNoOffset;  // its first long entry (Part 1)
-  std::uint32_t list = layout::kNoOffset;    // the section list whose item leads to it
+  std::uint32_t record = guide::layout::kNoOffset;  // its first long entry (Part 1)
+  std::uint32_t list = guide::layout::kNoOffset;    // the section list whose item leads to it
   std::uint16_t item = 0;                    // that item's index
   std::uint8_t interrupt = 0;
   std::uint16_t ordinal = 1;  // 1, 2, ... among the entries of its interrupt and PageKey
@@ -65,7 +65,7 @@ struct ListEntry {
 
 /// A long entry record of an entry: Part 1 is the entry's own.
 struct ListPart {
-  std::uint32_t record = layout::kNoOffset;
+  std::uint32_t record = guide::layout::kNoOffset;
   std::uint32_t entry = 0;
   std::uint16_t number = 1;
 };
@@ -73,14 +73,14 @@ struct ListPart {
 /// A `(Table NNNNN)` heading: the table's number and the line that holds it.
 struct ListTable {
   std::uint32_t number = 0;
-  std::uint32_t record = layout::kNoOffset;  // the long entry record (a part of `entry`)
+  std::uint32_t record = guide::layout::kNoOffset;  // the long entry record (a part of `entry`)
   std::uint16_t line = 0;
   std::uint32_t entry = 0;
 };
 
 /// A section list: the list of one interrupt's entries, or a continuation of it.
 struct ListSection {
-  std::uint32_t record = layout::kNoOffset;
+  std::uint32_t record = guide::layout::kNoOffset;
   std::uint8_t interrupt = 0;
   std::uint16_t ordinal = 1;  // 1 for the interrupt's first section, 2 for its continuation...
 };
@@ -93,7 +93,7 @@ class ListIndex {
   /// most once. A record that cannot be read is left out (damage() says which first).
   /// Holds about 80 bytes per entry besides its title (at most 255 bytes) and 20 per
   /// table: some 1.2 MB for the real list.
-  ListIndex(GuideReader& reader, const GuideMap& map);
+  ListIndex(guide::GuideReader& reader, const guide::GuideMap& map);
 
   bool empty() const { return entries_.empty(); }
   /// The first record the index could not read; empty when none.
@@ -147,10 +147,10 @@ class ListIndex {
   /// `21/3D`, `#01402`, `INT 10`, `2F/1116`; `AH=3Dh` alone within the interrupt of
   /// `from_record`, when that is an entry of the list.
   std::optional<ListTarget> ResolveTyped(std::string_view typed,
-                                         std::uint32_t from_record = layout::kNoOffset) const;
+                                         std::uint32_t from_record = guide::layout::kNoOffset) const;
 
  private:
-  void ReadEntryRecord(const Record& record, const ListPart& part, std::string& line);
+  void ReadEntryRecord(const guide::Record& record, const ListPart& part, std::string& line);
   void Finish();
   std::string PageStem(std::size_t entry) const;
   std::optional<ListTarget> ResolveEntry(const ListReference& reference, std::uint8_t interrupt) const;
@@ -169,4 +169,4 @@ class ListIndex {
   std::string damage_;
 };
 
-}  // namespace guide
+}  // namespace list
