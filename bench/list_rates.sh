@@ -25,7 +25,7 @@ readonly build="$repo_root/build/release"
 command -v python3 >/dev/null || { echo "list_rates: python3 is needed for the list generator" >&2; exit 2; }
 cd "$repo_root"
 cmake --preset release >/dev/null
-cmake --build --preset release -j 4 --target loomwright loomwright-ng loomwright_guide_read_tests >/dev/null
+cmake --build --preset release -j 4 --target loomwright loomwright-ng loomwright_list_tests >/dev/null
 
 mkdir -p "$bench_dir"
 for scale in "${scales[@]}"; do
@@ -38,6 +38,6 @@ for scale in "${scales[@]}"; do
     "$build/loomwright-ng" -C "$dir" make
     echo "$stamp" >"$dir.stamp"
   fi
-  LIST_RATES_GUIDE="$dir/INTER.NG" "$build/tests/loomwright_guide_read_tests" \
+  LIST_RATES_GUIDE="$dir/INTER.NG" "$build/tests/loomwright_list_tests" \
     --gtest_filter='ListIndexRates.*' --gtest_brief=1 | grep -v '^\[' || exit 1
 done

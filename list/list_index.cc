@@ -9,14 +9,16 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "guide/display_text.h"
-#include "list/list_chars.h"
 #include "guide/names.h"
+#include "list/list_chars.h"
 
 namespace list {
 
 using guide::DisplayAttribute;
+using guide::FoldedByte;
 using guide::ForEachDisplaySpan;
 using guide::GuideMap;
 using guide::GuideReader;
@@ -37,9 +39,12 @@ constexpr std::string_view kNoRegistersKey = "entry";
 constexpr std::string_view kTableAnchorMark = "t";
 constexpr std::size_t kTableAnchorDigits = 5;
 constexpr char kKeySeparator = '-';
-constexpr std::size_t kTitleInterruptSize = kInterruptWord.size() + 3;  // `INT 21`
+constexpr char kRegisterSeparator = '/';
 constexpr std::size_t kInterruptCount = 256;
 constexpr std::uint16_t kMostOrdinal = std::numeric_limits<std::uint16_t>::max();
+// Candidate sets remembered at once, in entries: about 4 MB.
+constexpr std::size_t kMostRemembered = std::size_t{1} << 20;
+constexpr std::uint8_t kWholeByte = 0xFF;
 
 // The displayed bytes of `stored`, at most `limit` of them; false when there were more.
 bool DisplayedPrefixInto(std::string& out, std::string_view stored, std::size_t limit) {
@@ -65,7 +70,7 @@ std::uint16_t PartNumber(std::string_view text, std::string_view title) {
       text.substr(title.size() + kPartWord.size(), text.size() - title.size() - kPartWord.size() - 1);
   unsigned number = 0;
   for (const char digit : digits) {
-    if (digit < '0' || digit > '9' || number > kMostOrdinal) return 0;
+    if (!chars::IsDigit(digit) || number > kMostOrdinal) return 0;
     number = number * 10 + static_cast<unsigned>(digit - '0');
   }
   return number >= 2 && number <= kMostOrdinal ? static_cast<std::uint16_t>(number) : 0;
@@ -82,15 +87,83 @@ bool IsHalfOfAx(ListRegisterName name) {
   return name == ListRegisterName::kAH || name == ListRegisterName::kAX;
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t begin = chars::SkipBlanks(text, 0);
+  std::size_t end = text.size();
+  while (end > begin && chars::IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The first line of an entry whose title line stops after its interrupt goes on with the
+// title, unless it is a register line or a labelled one (`Desc:`).
+bool GoesOnWithTheTitle(std::string_view line) {
+  const std::string_view text = Trimmed(line);
+  if (text.empty()) return false;
+  ListRegisters key;
+  if (ReadRegisterLine(text, key)) return false;
+  const std::size_t word_end = text.find(' ');
+  return text.substr(0, word_end).back() != ':';
+}
+
+// A product's words run up to its version: `DOS 2+`, `SMARTDRV v4.00+`, `PC-MOS/386 v3.0`.
+bool IsVersionWord(std::string_view word) {
+  if (chars::IsDigit(word.front())) return true;
+  return word.size() > 1 && (word.front() == 'v' || word.front() == 'V') && chars::IsDigit(word[1]);
+}
+
+// FNV-1a over the folded bytes, words apart.
+constexpr std::uint64_t kHashStart = 14695981039346656037u, kHashFactor = 1099511628211u;
+std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(FoldedByte(byte));
+    hash *= kHashFactor;
+  }
+  return hash;
+}
+
+// The hashes of a product's name words, all and the first; 0 for a product without any.
+void HashProduct(std::string_view product, std::uint64_t& name, std::uint64_t& word) {
+  name = word = 0;
+  std::uint64_t hash = kHashStart;
+  bool any = false;
+  for (std::size_t at = chars::SkipBlanks(product, 0); at < product.size();
+       at = chars::SkipBlanks(product, at)) {
+    std::size_t end = at;
+    while (end < product.size() && !chars::IsBlank(product[end])) ++end;
+    const std::string_view text = product.substr(at, end - at);
+    if (IsVersionWord(text)) break;
+    if (any) hash = HashOn(hash, " ");
+    hash = HashOn(hash, text);
+    if (!any) word = hash | 1;  // never 0
+    any = true;
+    at = end;
+  }
+  if (any) name = hash | 1;
+}
+
+std::uint64_t ByteKey(std::uint8_t interrupt, const KeyByte& byte) {
+  return std::uint64_t{interrupt} << 24 | std::uint64_t{byte.slot} << 16 | std::uint64_t{byte.byte} << 8 |
+         byte.value;
+}
+
+// How a product stands to the referring entry's: its name, its first word, neither.
+int Affinity(const ListEntry& entry, const ListEntry& from) {
+  if (from.product_name == 0) return 0;
+  if (entry.product_name == from.product_name) return 2;
+  return entry.product_word == from.product_word ? 1 : 0;
+}
+
 }  // namespace
 
-ListIndex::ListIndex(guide::GuideReader& reader, const guide::GuideMap& map) {
+ListIndex::ListIndex(GuideReader& reader, const GuideMap& map) {
   // The long entry records that items of the list lead to, and the part each one is.
   std::unordered_map<std::uint32_t, std::uint32_t> pending;
+  // The entries whose title line stops after the interrupt: their first line goes on.
+  std::unordered_set<std::uint32_t> title_goes_on;
   std::size_t led_items = 0, titled_items = 0;
   Record record;
   std::string damage;
-  std::string text;
+  std::string text, last_item;
   auto note = [&] {
     if (damage_.empty()) damage_ = damage;
   };
@@ -108,27 +181,30 @@ ListIndex::ListIndex(guide::GuideReader& reader, const guide::GuideMap& map) {
         if (found == GuideMap::kNotFound || map.records()[found].type != RecordType::kLongEntry) continue;
         ++led_items;
         if (!DisplayedPrefixInto(text, record.items[item].text, kLongestTitle)) continue;
-        const std::optional<std::uint8_t> interrupt = TitleInterrupt(text);
-        if (!interrupt) continue;
+        const std::optional<TitleStart> start = ReadTitleStart(text);
+        if (!start) continue;
         ++titled_items;
         if (pending.contains(target)) continue;
-        const std::uint16_t number = last_entry == kNoListEntry ? 0 : PartNumber(text, Title(last_entry));
+        const std::uint16_t number = last_entry == kNoListEntry ? 0 : PartNumber(text, last_item);
         if (number == 0) {
           ListEntry entry;
           entry.record = target;
           entry.list = static_cast<std::uint32_t>(mapped.offset);
           entry.item = static_cast<std::uint16_t>(item);
-          entry.interrupt = *interrupt;
+          entry.interrupt = start->interrupt;
+          entry.title_start = static_cast<std::uint8_t>(start->size);
           entry.title_at = static_cast<std::uint32_t>(titles_.size());
           entry.title_size = static_cast<std::uint16_t>(text.size());
           titles_ += text;
           last_entry = entries_.size();
+          last_item = text;
+          if (!start->described) title_goes_on.insert(static_cast<std::uint32_t>(last_entry));
           entries_.push_back(entry);
         }
         pending.emplace(target, static_cast<std::uint32_t>(parts_.size()));
         parts_.push_back(
             {target, static_cast<std::uint32_t>(last_entry), number == 0 ? std::uint16_t{1} : number});
-        if (!section) sections_.push_back({mapped.offset, *interrupt, 1});
+        if (!section) sections_.push_back({mapped.offset, start->interrupt, 1});
         section = true;
       }
     } else if (mapped.type == RecordType::kLongEntry) {
@@ -138,7 +214,8 @@ ListIndex::ListIndex(guide::GuideReader& reader, const guide::GuideMap& map) {
         note();
         continue;
       }
-      ReadEntryRecord(record, parts_[found->second], text);
+      const ListPart& part = parts_[found->second];
+      ReadEntryRecord(record, part, text, part.number == 1 && title_goes_on.contains(part.entry));
     }
   }
   // Most of what the lists lead to must be the list's entries, or this is another guide.
@@ -149,15 +226,30 @@ ListIndex::ListIndex(guide::GuideReader& reader, const guide::GuideMap& map) {
   Finish();
 }
 
-void ListIndex::ReadEntryRecord(const guide::Record& record, const ListPart& part, std::string& line) {
+void ListIndex::ReadEntryRecord(const Record& record, const ListPart& part, std::string& line,
+                                bool title_goes_on) {
   ListEntry& entry = entries_[part.entry];
   bool leading = part.number == 1;
   ListRegisters key;
   for (std::size_t at = 0; at < record.lines.size(); ++at) {
     DisplayedPrefixInto(line, record.lines[at], kLongestScannedLine);
-    // The key is set by the register lines before the first line that begins unindented.
+    if (at == 0 && title_goes_on && GoesOnWithTheTitle(line)) {
+      title_ends_.emplace_back(part.entry, std::string(Trimmed(line)));
+      continue;
+    }
+    // The key is set by the register lines before the first line that begins unindented;
+    // a register set a second time begins another way to call the entry.
     if (leading && (line.empty() || !chars::IsBlank(line.front()))) leading = false;
-    if (leading) ReadRegisterLine(line, key);
+    if (leading) {
+      ListRegisters read;
+      ReadRegisterLine(line, read);
+      for (const ListRegister& reg : read) {
+        if (SetsAgain(key, reg) || !key.Add(reg)) {
+          leading = false;
+          break;
+        }
+      }
+    }
     for (std::size_t heading = line.find(kTableHeadingStart); heading != std::string::npos;
          heading = line.find(kTableHeadingStart, heading + 1)) {
       std::uint32_t number = 0;
@@ -170,10 +262,32 @@ void ListIndex::ReadEntryRecord(const guide::Record& record, const ListPart& par
   entry.first_register = static_cast<std::uint32_t>(registers_.size());
   entry.register_count = key.count;
   registers_.insert(registers_.end(), key.begin(), key.end());
-  entry.ax = AxBitsOf(key);
 }
 
 void ListIndex::Finish() {
+  // A title the list breaks in two is one title: the item's text, then its first line.
+  if (!title_ends_.empty()) {
+    std::sort(title_ends_.begin(), title_ends_.end());
+    std::string titles;
+    auto end = title_ends_.begin();
+    for (std::size_t at = 0; at < entries_.size(); ++at) {
+      ListEntry& entry = entries_[at];
+      std::string title(Title(at));
+      if (end != title_ends_.end() && end->first == at) {
+        title = std::string(Trimmed(title)) + ' ' + end->second;
+        if (title.size() > kLongestTitle) title.resize(kLongestTitle);
+        ++end;
+      }
+      entry.title_at = static_cast<std::uint32_t>(titles.size());
+      entry.title_size = static_cast<std::uint16_t>(title.size());
+      titles += title;
+    }
+    titles_ = std::move(titles);
+    title_ends_ = {};
+  }
+  for (std::size_t at = 0; at < entries_.size(); ++at)
+    HashProduct(Product(at), entries_[at].product_name, entries_[at].product_word);
+
   for (std::size_t at = 0; at < parts_.size(); ++at) {
     ListEntry& entry = entries_[parts_[at].entry];
     if (entry.part_count == 0) entry.first_part = static_cast<std::uint32_t>(at);
@@ -208,6 +322,14 @@ void ListIndex::Finish() {
   for (std::size_t at = 0; at < entries_.size(); ++at)
     by_interrupt_[next[entries_[at].interrupt]++] = static_cast<std::uint32_t>(at);
 
+  // Only a byte fixed whole can agree with a reference's leading byte, which is whole in
+  // nearly every reference; the rest are found by reading the interrupt's entries.
+  for (std::size_t at = 0; at < entries_.size(); ++at)
+    for (const KeyByte& byte : FixedBytes(Registers(at)))
+      if (byte.mask == kWholeByte)
+        by_key_byte_.emplace_back(ByteKey(entries_[at].interrupt, byte), static_cast<std::uint32_t>(at));
+  std::sort(by_key_byte_.begin(), by_key_byte_.end());
+
   std::unordered_map<std::string, std::uint16_t> seen;
   for (std::size_t at = 0; at < entries_.size(); ++at) {
     std::uint16_t& count = seen[InterruptDigits(entries_[at].interrupt) + '/' + PageStem(at)];
@@ -224,6 +346,16 @@ void ListIndex::Finish() {
 
 std::string_view ListIndex::Title(std::size_t entry) const {
   return std::string_view(titles_).substr(entries_[entry].title_at, entries_[entry].title_size);
+}
+
+std::string_view ListIndex::Product(std::size_t entry) const {
+  const std::string_view title = Title(entry);
+  const std::size_t dash = title.find(kTitleDash, entries_[entry].title_start);
+  if (dash == std::string_view::npos) return {};
+  const std::size_t begin = dash + kTitleDash.size();
+  const std::size_t end = title.find(kTitleDash, begin);
+  if (end == std::string_view::npos) return {};  // `INT 38 - FLOATING POINT EMULATION`: no product
+  return Trimmed(title.substr(begin, end - begin));
 }
 
 std::span<const ListRegister> ListIndex::Registers(std::size_t entry) const {
@@ -247,6 +379,11 @@ const ListPart* ListIndex::PartAt(std::uint32_t record) const {
   return found != part_order_.end() && parts_[*found].record == record ? &parts_[*found] : nullptr;
 }
 
+std::size_t ListIndex::EntryAt(std::uint32_t record) const {
+  const ListPart* part = PartAt(record);
+  return part == nullptr ? kNoListEntry : part->entry;
+}
+
 const ListSection* ListIndex::SectionAt(std::uint32_t record) const {
   const auto found =
       std::lower_bound(sections_.begin(), sections_.end(), record,
@@ -254,9 +391,18 @@ const ListSection* ListIndex::SectionAt(std::uint32_t record) const {
   return found != sections_.end() && found->record == record ? &*found : nullptr;
 }
 
+std::string ListIndex::KeyText(std::size_t entry) const {
+  std::string text;
+  for (const ListRegister& reg : NamedRegisters(Registers(entry))) {
+    if (!text.empty()) text += kRegisterSeparator;
+    text += RegisterText(reg);
+  }
+  return text;
+}
+
 std::string ListIndex::ReferenceText(std::size_t entry) const {
   std::string text = std::string(kInterruptWord) + ' ' + InterruptDigits(entries_[entry].interrupt);
-  for (const ListRegister& reg : NamedRegisters(Registers(entry))) text += '/' + RegisterText(reg);
+  if (const std::string key = KeyText(entry); !key.empty()) text += kRegisterSeparator + key;
   return text;
 }
 
@@ -269,7 +415,7 @@ std::string ListIndex::ShortReference(std::size_t entry) const {
     const bool bare = first ? (reg.name == ListRegisterName::kAH && reg.digits <= kTypedHalfRegisterDigits) ||
                                   (reg.name == ListRegisterName::kAX && reg.digits > kTypedHalfRegisterDigits)
                             : reg.name == ListRegisterName::kSF;
-    text += '/';
+    text += kRegisterSeparator;
     if (!bare) text += std::string(NameOf(reg.name)) + '=';
     text += ValueDigits(reg);
     first = false;
@@ -278,8 +424,8 @@ std::string ListIndex::ShortReference(std::size_t entry) const {
 }
 
 std::string ListIndex::KeyedTitle(std::size_t entry) const {
-  // The title begins `INT 21`, as the reference does.
-  return ReferenceText(entry) + std::string(Title(entry).substr(kTitleInterruptSize));
+  // The title begins `INT 21` (or `INT 21h`), as the reference does.
+  return ReferenceText(entry) + std::string(Title(entry).substr(entries_[entry].title_start));
 }
 
 std::string ListIndex::PageStem(std::size_t entry) const {
@@ -310,7 +456,7 @@ void ListIndex::LinksIn(std::uint32_t record, std::string_view displayed,
                         std::vector<ListLink>& links) const {
   const ListPart* part = PartAt(record);
   if (part == nullptr) return;
-  const std::uint8_t own = entries_[part->entry].interrupt;
+  const std::size_t from = part->entry;
   auto mentions = [&](std::string_view text, std::size_t column) {
     ForEachTableMention(text, [&](const TableMention& mention) {
       if (const std::optional<ListTarget> target = ResolveTable(mention.table))
@@ -326,7 +472,7 @@ void ListIndex::LinksIn(std::uint32_t record, std::string_view displayed,
     const std::string_view item = displayed.substr(at, comma == std::string_view::npos ? comma : comma - at);
     const ListReference reference = ReadSeeAlsoItem(item);
     if (reference.kind == ListReference::Kind::kEntry || reference.kind == ListReference::Kind::kTable) {
-      if (const std::optional<ListTarget> target = Resolve(reference, own))
+      if (const std::optional<ListTarget> target = Resolve(reference, from))
         links.push_back({at + reference.begin, at + reference.end, *target});
     } else if (reference.kind == ListReference::Kind::kText) {
       mentions(item, at);
@@ -336,48 +482,157 @@ void ListIndex::LinksIn(std::uint32_t record, std::string_view displayed,
   }
 }
 
-std::optional<ListTarget> ListIndex::Resolve(const ListReference& reference,
-                                             std::optional<std::uint8_t> own_interrupt) const {
-  if (reference.kind == ListReference::Kind::kTable) return ResolveTable(reference.table);
-  if (reference.kind != ListReference::Kind::kEntry || empty()) return std::nullopt;
-  if (reference.has_interrupt) return ResolveEntry(reference, reference.interrupt);
-  if (own_interrupt) return ResolveEntry(reference, *own_interrupt);
+std::optional<std::uint8_t> ListIndex::InterruptOf(const ListReference& reference, std::size_t from) const {
+  if (reference.has_interrupt) return reference.interrupt;
+  if (from < entries_.size()) return entries_[from].interrupt;
   return std::nullopt;
 }
 
-std::optional<ListTarget> ListIndex::ResolveTyped(std::string_view typed, std::uint32_t from_record) const {
-  std::optional<std::uint8_t> own;
-  if (const ListPart* part = PartAt(from_record)) own = entries_[part->entry].interrupt;
-  return Resolve(ReadTypedReference(typed), own);
-}
+const ListIndex::CandidateSet& ListIndex::CandidatesOf(std::uint8_t interrupt,
+                                                       const ListReference& reference) const {
+  std::string key(1, static_cast<char>(interrupt));
+  for (const ListRegister& reg : reference.registers) {
+    key += static_cast<char>(reg.name);
+    key += static_cast<char>(reg.digits);
+    key += static_cast<char>(reg.wildcard);
+    key.append(reinterpret_cast<const char*>(&reg.value), sizeof reg.value);
+  }
+  key += '"';
+  key += reference.vendor;
+  if (const auto found = remembered_.find(key); found != remembered_.end()) return found->second;
 
-std::optional<ListTarget> ListIndex::ResolveEntry(const ListReference& reference,
-                                                  std::uint8_t interrupt) const {
-  const AxBits wanted = AxBitsOf(reference.registers);
-  std::size_t best = kNoListEntry, equals = 0;
-  KeyMatch best_match = KeyMatch::kNone;
-  bool best_vendor = false;
-  for (std::size_t at = interrupt_starts_[interrupt]; at < interrupt_starts_[interrupt + 1u]; ++at) {
-    const std::size_t entry = by_interrupt_[at];
-    if (!MayMatch(wanted, entries_[entry].ax)) continue;
-    const KeyMatch match = MatchKey(reference.registers, Registers(entry));
-    if (match == KeyMatch::kNone) continue;
-    const bool vendor = NamesVendor(Title(entry), reference.vendor);
-    if (best == kNoListEntry || vendor > best_vendor || (vendor == best_vendor && match > best_match)) {
-      best = entry;
-      best_match = match;
-      best_vendor = vendor;
-      equals = 1;
-    } else if (vendor == best_vendor && match == best_match) {
-      ++equals;
+  struct Candidate {
+    std::uint32_t entry;
+    KeyAgreement agreement;
+  };
+  std::vector<Candidate> found;
+  std::uint8_t most_leading = 0;
+  auto consider = [&](std::uint32_t entry) {
+    const KeyAgreement agreement = CompareKeys(reference.registers, Registers(entry));
+    if (agreement.conflicts || (!reference.registers.empty() && agreement.leading == 0)) return;
+    most_leading = std::max(most_leading, agreement.leading);
+    found.push_back({entry, agreement});
+  };
+  const std::optional<KeyByte> lead =
+      reference.registers.empty() ? std::nullopt : LeadingByte(*reference.registers.begin());
+  if (lead && lead->mask == kWholeByte) {
+    const std::uint64_t wanted = ByteKey(interrupt, *lead);
+    for (auto at = std::lower_bound(by_key_byte_.begin(), by_key_byte_.end(), std::make_pair(wanted, 0u));
+         at != by_key_byte_.end() && at->first == wanted; ++at)
+      consider(at->second);
+  } else {
+    for (std::size_t at = interrupt_starts_[interrupt]; at < interrupt_starts_[interrupt + 1u]; ++at)
+      consider(by_interrupt_[at]);
+  }
+  std::erase_if(found,
+                [&](const Candidate& candidate) { return candidate.agreement.leading < most_leading; });
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.agreement.shared_bits != b.agreement.shared_bits)
+      return a.agreement.shared_bits > b.agreement.shared_bits;
+    return a.agreement.extra_bits < b.agreement.extra_bits;
+  });
+  // The entries that name the product the reference quotes come first, however well the
+  // others agree.
+  if (!reference.vendor.empty())
+    std::stable_partition(found.begin(), found.end(), [&](const Candidate& candidate) {
+      return NamesVendor(Title(candidate.entry), reference.vendor);
+    });
+
+  if (remembered_entries_ + found.size() > kMostRemembered) {
+    remembered_.clear();
+    remembered_entries_ = 0;
+  }
+  remembered_entries_ += found.size();
+  CandidateSet& set = remembered_[key];
+  set.leading = most_leading;
+  const std::size_t group = reference.vendor.empty()
+                                ? found.size()
+                                : static_cast<std::size_t>(std::count_if(
+                                      found.begin(), found.end(), [&](const Candidate& candidate) {
+                                        return NamesVendor(Title(candidate.entry), reference.vendor);
+                                      }));
+  set.ranked.reserve(found.size());
+  for (std::size_t at = 0; at < found.size(); ++at) {
+    const std::uint32_t entry = found[at].entry;
+    set.ranked.push_back(entry);
+    // Products are chosen among the quoted product's entries when there are any.
+    if (group > 0 && at >= group) continue;
+    for (auto [map, hash] : {std::pair{&set.by_name, entries_[entry].product_name},
+                             std::pair{&set.by_word, entries_[entry].product_word}}) {
+      if (hash == 0) continue;
+      const auto [place, added] = map->try_emplace(hash, FirstTwo{entry});
+      if (!added && place->second.second == kNoSecond) place->second.second = entry;
     }
   }
-  if (best == kNoListEntry) return std::nullopt;
+  return set;
+}
+
+std::size_t ListIndex::Best(const CandidateSet& set, std::size_t from) const {
+  auto other = [&](std::uint32_t first, std::uint32_t second) -> std::size_t {
+    if (first != from) return first;
+    return second == kNoSecond ? kNoListEntry : second;
+  };
+  if (from < entries_.size()) {
+    const ListEntry& own = entries_[from];
+    for (auto [map, hash] :
+         {std::pair{&set.by_name, own.product_name}, std::pair{&set.by_word, own.product_word}}) {
+      if (hash == 0) continue;
+      if (const auto found = map->find(hash); found != map->end())
+        if (const std::size_t best = other(found->second.first, found->second.second); best != kNoListEntry)
+          return best;
+    }
+  }
+  const std::size_t best = other(set.ranked[0], set.ranked.size() > 1 ? set.ranked[1] : kNoSecond);
+  return best == kNoListEntry ? set.ranked[0] : best;
+}
+
+std::optional<ListTarget> ListIndex::Resolve(const ListReference& reference, std::size_t from) const {
+  if (reference.kind == ListReference::Kind::kTable) return ResolveTable(reference.table);
+  if (reference.kind != ListReference::Kind::kEntry || empty()) return std::nullopt;
+  const std::optional<std::uint8_t> interrupt = InterruptOf(reference, from);
+  if (!interrupt) return std::nullopt;
+  const CandidateSet& set = CandidatesOf(*interrupt, reference);
+  if (set.ranked.empty()) return std::nullopt;
+  const std::size_t best = Best(set, from);
   ListTarget target;
   target.record = entries_[best].record;
   target.entry = best;
-  target.others = equals - 1;
+  // The referring entry is no other place to go.
+  bool holds_from = false;
+  if (best != from && from < entries_.size() && entries_[from].interrupt == *interrupt) {
+    const KeyAgreement agreement = CompareKeys(reference.registers, Registers(from));
+    holds_from = !agreement.conflicts && agreement.leading == set.leading &&
+                 (reference.registers.empty() || agreement.leading > 0);
+  }
+  target.others = set.ranked.size() - 1 - (holds_from ? 1 : 0);
   return target;
+}
+
+std::vector<std::size_t> ListIndex::Candidates(const ListReference& reference, std::size_t from) const {
+  if (reference.kind == ListReference::Kind::kTable) return TableEntries(reference.table);
+  if (reference.kind != ListReference::Kind::kEntry || empty()) return {};
+  const std::optional<std::uint8_t> interrupt = InterruptOf(reference, from);
+  if (!interrupt) return {};
+  const CandidateSet& set = CandidatesOf(*interrupt, reference);
+  std::vector<std::size_t> candidates(set.ranked.begin(), set.ranked.end());
+  if (candidates.size() > 1) std::erase(candidates, from);
+  if (from < entries_.size()) {
+    const ListEntry& own = entries_[from];
+    const auto quoted = [&](std::size_t entry) { return NamesVendor(Title(entry), reference.vendor); };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+      if (quoted(a) != quoted(b)) return quoted(a);
+      return Affinity(entries_[a], own) > Affinity(entries_[b], own);
+    });
+  }
+  return candidates;
+}
+
+std::optional<ListTarget> ListIndex::ResolveTyped(std::string_view typed, std::uint32_t from_record) const {
+  return Resolve(ReadTypedReference(typed), EntryAt(from_record));
+}
+
+std::vector<std::size_t> ListIndex::CandidatesTyped(std::string_view typed, std::uint32_t from_record) const {
+  return Candidates(ReadTypedReference(typed), EntryAt(from_record));
 }
 
 std::optional<ListTarget> ListIndex::ResolveTable(std::uint32_t number) const {
@@ -396,6 +651,17 @@ std::optional<ListTarget> ListIndex::ResolveTable(std::uint32_t number) const {
   target.table = *first;
   target.others = static_cast<std::size_t>(last - first) - 1;
   return target;
+}
+
+std::vector<std::size_t> ListIndex::TableEntries(std::uint32_t number) const {
+  std::vector<std::size_t> holders;
+  for (auto at = std::lower_bound(
+           table_order_.begin(), table_order_.end(), number,
+           [&](std::uint32_t table, std::uint32_t wanted) { return tables_[table].number < wanted; });
+       at != table_order_.end() && tables_[*at].number == number; ++at)
+    if (std::find(holders.begin(), holders.end(), tables_[*at].entry) == holders.end())
+      holders.push_back(tables_[*at].entry);
+  return holders;
 }
 
 }  // namespace list

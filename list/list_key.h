@@ -1,9 +1,10 @@
 // list/list_key.h - what selects an Interrupt List entry: its interrupt and the registers
 // its register lines set (`AH = 3Dh`, `AX = 4301h`, `AH = E2h subfn 0Ah`, `SF = 0001h`).
 //
-// A register value may hold wildcard digits (`AX=F2XXh`). For matching, every register is
-// seen as the bits it fixes in one of a few 16-bit slots: AH and AL are the high and low
-// halves of AX, EAX's low word is AX, and a `subfn` or `SF` is the sub-function slot.
+// A register value may hold wildcard digits (`AX=F2XXh`). For comparing, every register is
+// seen as the bits it fixes in a slot: AH and AL are the high and low bytes of the AX slot,
+// a `subfn` or `SF` is the sub-function slot, and the 32-bit registers have slots of their
+// own, since the list's `EAX=00003000h` is another entry's selector than `AX=3000h`.
 #pragma once
 
 #include <array>
@@ -60,8 +61,12 @@ std::size_t ReadHexValue(std::string_view text, bool h_optional, ListRegister& v
 /// for a line that is not a register line (`AL = access mode`, `DS:DX -> name`).
 bool ReadRegisterLine(std::string_view line, ListRegisters& key);
 
-/// The registers as a see-also line names them: an AH line directly followed by an AL
-/// line (`AH = 44h`, `AL = 00h`) is the one register AX (`AX=4400h`).
+/// True when `reg` sets bits of a register that `key` sets already: the list then goes
+/// on with another way to call the entry (`AL = 01h`, then `AL = FFh`), no part of its key.
+bool SetsAgain(std::span<const ListRegister> key, const ListRegister& reg);
+
+/// The registers as a see-also line names them: an AH and an AL of two digits each
+/// (`AH = 44h`, `AL = 00h`) are the one register AX (`AX=4400h`), where the AH stood.
 ListRegisters NamedRegisters(std::span<const ListRegister> key);
 
 /// `AH=3Dh`, as a see-also line writes one register.
@@ -69,30 +74,55 @@ std::string RegisterText(const ListRegister& reg);
 /// The digits alone, wildcards as X: "3D", "F2XX".
 std::string ValueDigits(const ListRegister& reg);
 
-/// How well an entry's key serves a reference's key, worst first: kPartial agrees where
-/// both fix bits and fixes fewer of them; kCovers fixes at least the reference's bits;
-/// kExact fixes the same bits. Any disagreement is kNone.
-enum class KeyMatch : std::uint8_t { kNone, kPartial, kCovers, kExact };
-KeyMatch MatchKey(std::span<const ListRegister> reference, std::span<const ListRegister> entry);
-
-/// The bits a key fixes in the AX slot: a cheap first test before MatchKey, since nearly
-/// every entry of the list is told apart by AH or AX. `mask` 0: the key fixes none.
-struct AxBits {
-  std::uint16_t value = 0;
-  std::uint16_t mask = 0;
+/// How an entry's key stands to the registers a reference names, taken one by one in the
+/// reference's order. The entry agrees with a named register when it fixes the register's
+/// leading byte (the highest byte the reference fixes bits of) to the same bits: AX=1400h
+/// is agreed with by AH=14h and by AX=1400h, never by AL=00h alone. A register the entry
+/// fixes otherwise is a conflict, and such an entry is none of the reference's.
+struct KeyAgreement {
+  bool conflicts = false;
+  std::uint8_t leading = 0;       // the named registers agreed with, from the first on
+  std::uint16_t shared_bits = 0;  // the named registers' bits the entry fixes alike
+  std::uint16_t extra_bits = 0;   // the bits the entry fixes besides
 };
-AxBits AxBitsOf(std::span<const ListRegister> key);
-/// False when both fix some AX bit and disagree there: then MatchKey is kNone.
-inline bool MayMatch(AxBits reference, AxBits entry) {
-  return ((reference.value ^ entry.value) & reference.mask & entry.mask) == 0;
-}
+KeyAgreement CompareKeys(std::span<const ListRegister> reference, std::span<const ListRegister> entry);
 
-inline constexpr std::string_view kInterruptWord = "INT";
+/// A byte of a register slot, fixed to `value` where `mask` has bits: what entries are
+/// filed under, so that a reference finds those that agree with its first register
+/// without reading the others.
+struct KeyByte {
+  std::uint8_t slot = 0;
+  std::uint8_t byte = 0;  // 0 the lowest
+  std::uint8_t value = 0;
+  std::uint8_t mask = 0;
+  bool operator==(const KeyByte&) const = default;
+};
+/// The byte an entry must fix alike to agree with `reg`; nothing when `reg` fixes no bit.
+std::optional<KeyByte> LeadingByte(const ListRegister& reg);
+/// Every byte of a slot that a key fixes bits of.
+struct KeyBytes {
+  std::array<KeyByte, 4 * kListRegisterLimit> bytes{};
+  std::uint8_t count = 0;
+  const KeyByte* begin() const { return bytes.data(); }
+  const KeyByte* end() const { return bytes.data() + count; }
+};
+KeyBytes FixedBytes(std::span<const ListRegister> key);
 
-/// The interrupt of an entry's title line `INT 21 - DOS 2+ - ...`: "INT ", two hex
-/// digits, a blank, and " - " somewhere after. Nothing for any other text.
+/// The interrupt of an entry's title line `INT 21 - DOS 2+ - ...` (also `INT 21h - ...`):
+/// "INT ", two hex digits, maybe `h`, then the end or a blank; nothing for any other text.
+struct TitleStart {
+  std::uint8_t interrupt = 0;
+  std::size_t size = 0;    // of `INT 21` or `INT 21h`
+  bool described = false;  // ` - ` follows: the title does not go on in the text
+};
+std::optional<TitleStart> ReadTitleStart(std::string_view title);
+/// The interrupt of a whole title line (one that holds its ` - `), as ReadTitleStart reads it.
 std::optional<std::uint8_t> TitleInterrupt(std::string_view title);
 /// The interrupt as the list writes it: "21", "2F".
 std::string InterruptDigits(std::uint8_t interrupt);
+
+inline constexpr std::string_view kInterruptWord = "INT";
+/// Between a title's fields: `INT 21 - DOS 2+ - "OPEN" - OPEN EXISTING FILE`.
+inline constexpr std::string_view kTitleDash = " - ";
 
 }  // namespace list

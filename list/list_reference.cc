@@ -2,8 +2,8 @@
 // table mentions and typed references; typing only loosens it (blanks, bare values, no `h`).
 #include "list/list_reference.h"
 
-#include "list/list_chars.h"
 #include "guide/names.h"
+#include "list/list_chars.h"
 
 namespace list {
 

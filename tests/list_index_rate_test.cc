@@ -8,16 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "guide/display_text.h"
-#include "list/list_index.h"
 #include "guide/make.h"
+#include "list/list_index.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,6 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr double kLeastEntryRate = 0.995;
 constexpr int kTimedOpenings = 7;
+// Every so many references are checked against a reading of every entry of the interrupt.
+constexpr std::size_t kCheckedByReading = 16;
 
 struct Rate {
   std::size_t found = 0;
@@ -41,6 +45,55 @@ struct Rate {
     std::printf("  %-34s %7zu found %7zu resolved  %7.3f%%\n", what, found, resolved, 100 * Share());
   }
 };
+
+// Where a reference should lead, by reading every entry of its interrupt: the rule in its
+// plainest form, against which the index's filed lookup is checked.
+std::size_t BestByReading(const list::ListIndex& index, const list::ListReference& reference,
+                          std::size_t from) {
+  const std::uint8_t interrupt = reference.has_interrupt ? reference.interrupt : index.entry(from).interrupt;
+  auto name_words = [](std::string_view product) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < product.size();) {
+      std::size_t end = product.find(' ', at);
+      if (end == std::string_view::npos) end = product.size();
+      std::string word(product.substr(at, end - at));
+      at = end + 1;
+      if (word.empty()) continue;
+      if ((word[0] >= '0' && word[0] <= '9') ||
+          (word.size() > 1 && (word[0] == 'v' || word[0] == 'V') && word[1] >= '0' && word[1] <= '9'))
+        break;
+      for (char& byte : word) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+      words.push_back(word);
+    }
+    return words;
+  };
+  const std::vector<std::string> own = name_words(index.Product(from));
+  auto affinity = [&](std::size_t entry) {
+    const std::vector<std::string> words = name_words(index.Product(entry));
+    if (own.empty() || words.empty()) return 0;
+    return words == own ? 2 : words[0] == own[0] ? 1 : 0;
+  };
+  auto quoted = [&](std::size_t entry) {
+    std::string title(index.Title(entry)), vendor(reference.vendor);
+    for (std::string* text : {&title, &vendor})
+      for (char& byte : *text) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+    return !vendor.empty() && title.find(vendor) != std::string::npos;
+  };
+  std::size_t best = list::kNoListEntry;
+  std::tuple<int, bool, int, int, int> best_rank;
+  for (std::size_t entry = 0; entry < index.entry_count(); ++entry) {
+    if (index.entry(entry).interrupt != interrupt || entry == from) continue;
+    const list::KeyAgreement agreement = list::CompareKeys(reference.registers, index.Registers(entry));
+    if (agreement.conflicts || (!reference.registers.empty() && agreement.leading == 0)) continue;
+    const std::tuple<int, bool, int, int, int> rank{agreement.leading, quoted(entry), affinity(entry),
+                                                    agreement.shared_bits, -agreement.extra_bits};
+    if (best == list::kNoListEntry || rank > best_rank) {
+      best = entry;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
 
 // The guide to measure: LIST_RATES_GUIDE, or the generated list built in `dir`.
 std::string GuideToMeasure(const fs::path& dir) {
@@ -79,14 +132,14 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
   const list::ListIndex index(reader, map);
   ASSERT_FALSE(index.empty());
   Rate entries, seealso_tables, mentions, headings;
-  std::size_t other_files = 0, text_items = 0, see_also_lines = 0;
+  std::size_t other_files = 0, text_items = 0, see_also_lines = 0, checked = 0;
   guide::Record record;
   std::string damage, line;
   for (const guide::MappedRecord& mapped : map.records()) {
     const list::ListPart* part = index.PartAt(mapped.offset);
     if (part == nullptr) continue;
     ASSERT_TRUE(reader.ReadAt(mapped.offset, record, damage)) << damage;
-    const std::uint8_t own = index.entry(part->entry).interrupt;
+    const std::size_t own = part->entry;
     std::size_t headings_here = 0;
     for (const std::string& stored : record.lines) {
       guide::DisplayedTextInto(line, stored);
@@ -106,7 +159,16 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
       for (;;) {
         const std::size_t comma = items.find(',');
         const list::ListReference reference = list::ReadSeeAlsoItem(items.substr(0, comma));
-        const bool resolves = index.Resolve(reference, own).has_value();
+        const std::optional<list::ListTarget> target = index.Resolve(reference, own);
+        const bool resolves = target.has_value();
+        if (reference.kind == list::ListReference::Kind::kEntry && (entries.found % kCheckedByReading) == 0) {
+          ++checked;
+          const std::size_t best = BestByReading(index, reference, own);
+          // The entry itself, where nothing else agrees.
+          if (best != list::kNoListEntry || !target || target->entry != own) {
+            EXPECT_EQ(target ? target->entry : list::kNoListEntry, best) << line;
+          }
+        }
         switch (reference.kind) {
           case list::ListReference::Kind::kEntry: entries.Count(resolves); break;
           case list::ListReference::Kind::kTable: seealso_tables.Count(resolves); break;
@@ -134,6 +196,7 @@ TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {
   std::printf("  opening (reader, map, index): median %.1f ms, index alone %.1f ms, of %d\n",
               opening_ms[opening_ms.size() / 2], index_ms[index_ms.size() / 2], kTimedOpenings);
 
+  std::printf("  %zu references checked against a reading of their interrupt's entries\n", checked);
   EXPECT_GT(entries.found, 0u);
   EXPECT_GE(entries.Share(), kLeastEntryRate);
   EXPECT_EQ(seealso_tables.resolved, seealso_tables.found);

@@ -222,8 +222,8 @@ TEST_F(ListIndexTest, SeeAlsoItemsAndTableMentionsLeadToTheirEntries) {
        {
            "AH=3Ch -> INT 21 - DOS 2+ - \"CREAT\" - CREATE FILE",
            "INT 2F/AX=1116h -> INT 2F - DOS 4+ - REDIRECTOR - OPEN FILE",
-           // The vendor's entry wins over one that matches the registers better.
-           "AH=0Eh\"Novell\" -> INT 21 - Novell NetWare - GET DRIVE",
+           // The product quoted wins over one that matches the registers better.
+           "AH=0Eh\"Novell\" -> INT 21 - Novell NetWare - GET DRIVE and 1 more",
            "AX=4301h -> INT 21 - DOS 2+ - SET FILE ATTRIBUTES",
        }},
       {open,
@@ -242,9 +242,10 @@ TEST_F(ListIndexTest, SeeAlsoItemsAndTableMentionsLeadToTheirEntries) {
        {
            "AX=4400h -> INT 21 - DOS 2+ - IOCTL - GET DEVICE INFORMATION",
            "AX=5D0Ah -> INT 21 - DOS 3.1+ - SERVER FUNCTION CALL",
-           "AH=3Dh -> " + open + " and 1 more",
+           // An entry's own key names the other entries of that key.
+           "AH=3Dh -> INT 21 - FooNet - OPEN SHARED FILE",
            "AH=3Dh\"FooNet\" -> INT 21 - FooNet - OPEN SHARED FILE",
-           "AH=3Dh\"Nobody\" -> " + open + " and 1 more",
+           "AH=3Dh\"Nobody\" -> INT 21 - FooNet - OPEN SHARED FILE",
        }},
       {open, 9, {}},  // a table's heading is no link
       {"INT 10 - VIDEO - TELETYPE OUTPUT",
@@ -453,8 +454,7 @@ TEST(ListIndexSampleList, EveryFormOfReferenceLeadsWhereItShould) {
   guide::Record record;
   std::string damage;
   for (std::size_t entry = 0; entry < index.entry_count(); ++entry) {
-    const std::string from =
-        list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
+    const std::string from = list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
     for (const list::ListPart& part : index.Parts(entry)) {
       ASSERT_TRUE(reader.ReadAt(part.record, record, damage)) << damage;
       for (std::size_t line = 0; line < record.lines.size(); ++line) {
@@ -490,7 +490,7 @@ TEST(ListIndexSampleList, EveryFormOfReferenceLeadsWhereItShould) {
       {"21/3D AX=4400h", "21/4400"},
       {"21/3D INT 2F/AX=1116h", "2F/1116"},
       {"21/3D-2 #01402", "21/3D line 10"},
-      {"21/3D-2 AH=3Dh", "21/3D +1"},
+      {"21/3D-2 AH=3Dh", "21/3D"},
       {"21/4301 #01401", "21/4301 line 7"},
       {"21/4301 AH=3Ch", "21/3C"},
       {"21/4301 AH=44h", "21/4400"},
@@ -501,7 +501,7 @@ TEST(ListIndexSampleList, EveryFormOfReferenceLeadsWhereItShould) {
       {"21/59-BX0000 AH=3Dh", "21/3D +1"},
       {"21/E2-SF09 AH=E2h/SF=0Ah", "21/E2-SF0A"},
       {"21/E2-SF0A #01402", "21/3D line 10"},
-      {"21/E2-SF0A AH=3Dh\"SampleNet\"", "21/3D-2"},
+      {"21/E2-SF0A AH=3Dh\"SampleNet\"", "21/3D-2 +1"},
       {"21/E2-SF0A AH=E2h/SF=09h", "21/E2-SF09"},
       {"21/E2-SF0A AX=F244h/SF=01h", "21/F244-SF0001"},
       {"21/E2-SF0A AX=F2XXh/SF=XXh", "21/F244-SF0001 +1"},
