@@ -384,6 +384,18 @@ std::size_t ListIndex::EntryAt(std::uint32_t record) const {
   return part == nullptr ? kNoListEntry : part->entry;
 }
 
+std::size_t ListIndex::EntryOfItem(std::uint32_t list, std::uint16_t item) const {
+  // Entries stand in guide order, so by their list and item.
+  const auto found =
+      std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(list, item),
+                       [](const ListEntry& entry, const std::pair<std::uint32_t, std::uint16_t>& at) {
+                         return std::make_pair(entry.list, entry.item) < at;
+                       });
+  return found != entries_.end() && found->list == list && found->item == item
+             ? static_cast<std::size_t>(found - entries_.begin())
+             : kNoListEntry;
+}
+
 const ListSection* ListIndex::SectionAt(std::uint32_t record) const {
   const auto found =
       std::lower_bound(sections_.begin(), sections_.end(), record,

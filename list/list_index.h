@@ -148,6 +148,8 @@ class ListIndex {
 
   /// The entry that a long entry record is a part of, or kNoListEntry.
   std::size_t EntryAt(std::uint32_t record) const;
+  /// The entry that item `item` of the section list `list` leads to, or kNoListEntry.
+  std::size_t EntryOfItem(std::uint32_t list, std::uint16_t item) const;
 
   /// The links in one displayed line of the long entry record `record`: the items of a
   /// `SeeAlso:` line and the `#NNNNN` table references, in column order. Appends to

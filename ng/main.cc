@@ -25,7 +25,7 @@
 #include "textfile/platform.h"
 #include "textfile/strings.h"
 #include "textfile/terminal.h"
-#include "view/key_help.h"
+#include "view/key_table.h"
 #include "view/run_view.h"
 
 namespace {
@@ -120,7 +120,8 @@ int RunHtml(const Invocation& call) {
 
 int RunView(const Invocation& call) {
   std::string refusal;
-  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), refusal);
+  const std::string start = call.operands.size() > 1 ? call.operands[1] : std::string();
+  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), start, refusal);
   if (!refusal.empty()) {
     const std::string line = std::string(kProgramName) + ": " + refusal + "\n";
     textfile::platform::WriteStandardError(line.data(), line.size());
@@ -160,7 +161,7 @@ constexpr VerbFlag kDecompileFlags[] = {
 
 // Summaries fit the 80 columns of --help after the 25 of the verb column; the manual
 // page's synopsis follows this table (a test compares them).
-constexpr Verb kVerbs[] = {
+const Verb kVerbs[] = {
     {"compile",
      "FILE...",
      "compile each data source file to an object beside it",
@@ -204,12 +205,12 @@ constexpr Verb kVerbs[] = {
      "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
      1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
     {"view",
-     "GUIDE",
+     "GUIDE [WHERE]",
      "read GUIDE on the whole screen, following its links",
-     view::kViewHelp,
+     view::ViewHelpText(),
      1,
-     1,
-     "view needs one GUIDE",
+     2,
+     "view needs a GUIDE, and at most one place to open it at",
      {},
      RunView},
     {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",

@@ -16,6 +16,7 @@
 #include "loomwright_version.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
+#include "view/key_table.h"
 
 namespace {
 
@@ -197,6 +198,17 @@ TEST(Documentation, TheManualPagesKeepTheSectionOrderOfManPages7) {
     for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "SEE ALSO"})
       EXPECT_EQ(1, std::count(headings.begin(), headings.end(), needed)) << needed;
   }
+}
+
+// The viewer's keys are written once, in its table: the README's table and the manual
+// page's list are what the table makes.
+TEST(Documentation, TheReadmeAndTheManualPageListTheViewersKeysAsItsTableHasThem) {
+  const std::string readme = test_support::ReadFile(kSourceDir / "README.md");
+  EXPECT_NE(readme.find(view::KeysMarkdown()), std::string::npos) << "README.md should hold:\n"
+                                                                  << view::KeysMarkdown();
+  const std::string page = test_support::ReadFile(kSourceDir / "man" / "loomwright-ng.1.in");
+  EXPECT_NE(page.find(view::KeysRoff()), std::string::npos) << "loomwright-ng.1.in should hold:\n"
+                                                            << view::KeysRoff();
 }
 
 }  // namespace

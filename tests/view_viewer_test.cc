@@ -12,11 +12,13 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "list/list_index.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/screen_output.h"
 #include "tests/support/test_support.h"
+#include "view/key_table.h"
 #include "view/keys.h"
 #include "view/list_links.h"
 #include "view/screen.h"
@@ -45,7 +47,8 @@ std::string SampleGuide() {
     return guide_bytes::Menu("Main", {"Topics", "About"}, {at.At("topics"), at.At("about")});
   });
   guide.Add("extra", [](const LinkedGuide& at) {
-    return guide_bytes::Menu("Extra", {"Colours"}, {at.At("colours")});
+    return guide_bytes::Menu("Extra", {"Colours", "Many", "Wide"},
+                             {at.At("colours"), at.At("many"), at.At("wide")});
   });
   guide.Add("topics", [](const LinkedGuide& at) {
     return guide_bytes::List({{" Alpha", at.At("alpha")},
@@ -76,6 +79,19 @@ std::string SampleGuide() {
   guide.Add("colours", [](const LinkedGuide&) {
     return guide_bytes::LongEntry({"^a1fBlue^a1f plain", "^bbold^b ^uunder^u ^rrev^r"}, {},
                                   Fields{0xFFFF, kNone, 1, 0});
+  });
+  // Thirty items, all but the last leading to one place.
+  guide.Add("many", [](const LinkedGuide& at) {
+    std::vector<guide_bytes::Item> items;
+    for (int item = 1; item <= 30; ++item)
+      items.push_back({" Item " + std::to_string(item), at.At(item < 30 ? "colours" : "about")});
+    return guide_bytes::List(items, Fields{0xFFFF, kNone, 1, 1});
+  });
+  guide.Add("wide", [](const LinkedGuide&) {
+    std::string wide;
+    for (int ten = 0; ten < 15; ++ten)
+      wide += "wide" + std::to_string(ten) + std::string(5 - std::to_string(ten).size(), '.') + '|';
+    return guide_bytes::LongEntry({wide, "short"}, {}, Fields{0xFFFF, kNone, 1, 2});
   });
   return guide.Build(2, "Test Guide", {"Made for the ^btests^b", "", "by hand"});
 }
@@ -138,17 +154,54 @@ std::string Status(const std::string& middle, const std::string& position) {
   return row;
 }
 
+constexpr char kUp[] = "\x1b[A";
 constexpr char kDown[] = "\x1b[B";
 constexpr char kRight[] = "\x1b[C";
+constexpr char kLeft[] = "\x1b[D";
 constexpr char kPageDown[] = "\x1b[6~";
 constexpr char kEnd[] = "\x1b[F";
 constexpr char kAltLeft[] = "\x1b[1;3D";
 constexpr char kShiftTab[] = "\x1b[Z";
+constexpr char kF10[] = "\x1b[21~";
+
+// The keys that open the Extra menu's prompts from the first screen.
+const std::string kMany = std::string(kRight) + kRight + kDown + "\r";
+const std::string kWide = std::string(kRight) + kRight + kDown + kDown + "\r";
+
+// A row's styles, one letter a cell, trailing plain cells dropped: '.' plain, 'b' bold,
+// 'u' underlined, 'r' reversed, 'R' reversed and bold, 'X' all three, 'c' coloured.
+std::string Styles(const view::Screen& screen, int row) {
+  std::string styles;
+  for (int column = 0; column < screen.columns(); ++column) {
+    const view::CellStyle style = screen.At(row, column).style;
+    char letter = '.';
+    if (style.coloured) {
+      letter = 'c';
+    } else if (style.reverse && style.bold && style.underline) {
+      letter = 'X';
+    } else if (style.reverse && style.bold) {
+      letter = 'R';
+    } else if (style.reverse) {
+      letter = 'r';
+    } else if (style.underline) {
+      letter = 'u';
+    } else if (style.bold) {
+      letter = 'b';
+    }
+    styles += letter;
+  }
+  styles.erase(styles.find_last_not_of('.') + 1);
+  return styles;
+}
 
 struct Case {
+  Case(const char* name_, std::string keys_, std::map<int, std::string> rows_,
+       std::map<int, std::string> styles_ = {})
+      : name(name_), keys(std::move(keys_)), rows(std::move(rows_)), styles(std::move(styles_)) {}
   const char* name;
   std::string keys;
-  std::map<int, std::string> rows;  // row -> its text, trailing blanks dropped
+  std::map<int, std::string> rows;    // row -> its text, trailing blanks dropped
+  std::map<int, std::string> styles;  // row -> Styles()
 };
 
 void Check(const std::vector<Case>& cases) {
@@ -159,11 +212,15 @@ void Check(const std::vector<Case>& cases) {
     opened.Type(c.keys);
     for (const auto& [row, text] : c.rows)
       EXPECT_EQ(opened.Row(row), text) << "row " << row << ", keys " << test_support::Visible(c.keys);
+    for (const auto& [row, styles] : c.styles)
+      EXPECT_EQ(Styles(opened.Screen(), row), styles)
+          << "row " << row << ", keys " << test_support::Visible(c.keys);
   }
 }
 
+const std::string kBar(kColumns, 'r');  // a reversed row: the cursor's, or the status line
+
 TEST(Viewer, ListsAndEntries) {
-  const std::string kStatusRow = std::to_string(kRows - 1);
   Check({
       {"opens at the first prompt's list, the cursor on its first item",
        "",
@@ -171,18 +228,27 @@ TEST(Viewer, ListsAndEntries) {
         {1, "  Alpha"},
         {4, "  Delta   list"},
         {5, ""},
-        {kRows - 1, Status("Topics", "Item 1 of 4")}}},
-      {"Enter opens the item under the cursor, with its path",
+        {kRows - 1, Status("Topics", "Item 1 of 4")}},
+       {{0, "rRRRRRR" + std::string(73, 'r')}, {1, kBar}, {2, ""}, {kRows - 1, kBar}}},
+      {"Down moves the reversed bar with the cursor",
+       kDown,
+       {{kRows - 1, Status("Topics", "Item 2 of 4")}},
+       {{1, ""}, {2, kBar}, {3, ""}}},
+      {"Enter opens the item under the cursor: its title above its text, its path below",
        std::string(kDown) + "\r",
-       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-3 of 3")}}},
-      {"an entry's see-alsos stand above its text",
+       {{1, " Beta"}, {2, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-3 of 3")}},
+       {{1, ".bbbb"}, {2, ""}}},
+      {"an entry's see-alsos stand above its title",
        "\r",
        {{1, " See also: Beta  Gone  Far"},
-        {2, " alpha line 1"},
-        {kRows - 1, Status("Topics > Alpha", "Lines 1-9 of 30")}}},
+        {2, " Alpha"},
+        {3, " alpha line 1"},
+        {kRows - 1, Status("Topics > Alpha", "Lines 1-8 of 30")}},
+       {{1, ".bbbbbbbbbbuuuu..uuuu..uuu"}}},
       {"Esc goes up, the cursor on the line that led down",
        std::string(kDown) + "\r\x1b",
-       {{kRows - 1, Status("Topics", "Item 2 of 4")}}},
+       {{kRows - 1, Status("Topics", "Item 2 of 4")}},
+       {{2, kBar}}},
       {"Backspace goes up through a sub-list",
        std::string(kDown) + kDown + kDown + "\r\r\x7f\x7f",
        {{kRows - 1, Status("Topics", "Item 4 of 4")}}},
@@ -192,22 +258,38 @@ TEST(Viewer, ListsAndEntries) {
       {"an item that leads nowhere is refused",
        std::string(kDown) + kDown + "\r",
        {{kRows - 1, Status("\"Gamma\" leads nowhere", "Item 3 of 4")}}},
-      {"PgDn scrolls a page", "\r" + std::string(kPageDown), {{2, " alpha line 10"}}},
-      {"End shows the last page, the see-alsos staying",
+      {"PgDn scrolls a page", "\r" + std::string(kPageDown), {{3, " alpha line 9"}}},
+      {"End shows the last page, the see-alsos and the title staying",
        "\r" + std::string(kEnd),
        {{1, " See also: Beta  Gone  Far"},
-        {2, " alpha line 22"},
-        {kRows - 1, Status("Topics > Alpha", "Lines 22-30 of 30")}}},
-      {"Space and j scroll like a pager's", "\r jj", {{2, " alpha line 12"}}},
+        {2, " Alpha"},
+        {3, " alpha line 23"},
+        {kRows - 1, Status("Topics > Alpha", "Lines 23-30 of 30")}}},
+      {"Space and j scroll like a pager's", "\r jj", {{3, " alpha line 11"}}},
       {"the cursor scrolls a long list", std::string(kEnd), {{kRows - 1, Status("Topics", "Item 4 of 4")}}},
   });
 }
 
+TEST(Viewer, TheCursorStaysOnTheScreenOfALongList) {
+  Opened opened(SampleGuide());
+  opened.Type(kMany);
+  for (int step = 1; step < 30; ++step) {
+    opened.Type(kDown);
+    const view::Screen screen = opened.Screen();
+    int reversed = -1;
+    for (int row = 1; row < kRows - 1; ++row)
+      if (Styles(screen, row) == kBar) reversed = row;
+    ASSERT_NE(reversed, -1) << "the cursor left the screen at step " << step;
+    EXPECT_EQ(opened.Row(reversed), "  Item " + std::to_string(step + 1));
+  }
+  EXPECT_EQ(opened.Row(kRows - 1), Status("Many", "Item 30 of 30"));
+}
+
 TEST(Viewer, NextEntriesAndHistory) {
   Check({
-      {"+ opens the next entry of the list", "\r+", {{1, " beta text"}}},
-      {"- goes back to the previous one", "\r+-", {{2, " alpha line 1"}}},
-      {"the keypad's + does too", "\r\x1bOk", {{1, " beta text"}}},
+      {"+ opens the next entry of the list", "\r+", {{2, " beta text"}}},
+      {"- goes back to the previous one", "\r+-", {{3, " alpha line 1"}}},
+      {"the keypad's + does too", "\r\x1bOk", {{2, " beta text"}}},
       {"+ at the last entry says so",
        "\r++",
        {{kRows - 1, Status("This is the last entry of its list", "Lines 1-3 of 3")}}},
@@ -216,8 +298,11 @@ TEST(Viewer, NextEntriesAndHistory) {
        {{kRows - 1, Status("Topics", "Item 2 of 4")}}},
       {"b goes back in history, where the page was",
        "\r" + std::string(kPageDown) + "+b",
-       {{2, " alpha line 10"}}},
-      {"f goes forward again", "\r+bf", {{1, " beta text"}}},
+       {{3, " alpha line 9"}}},
+      {"f goes forward again", "\r+bf", {{2, " beta text"}}},
+      {"a new page after going back ends the way forward",
+       std::string("\r") + "b" + kDown + "\rf",
+       {{kRows - 1, Status("Nothing to go forward to", "Lines 1-3 of 3")}}},
       {"Alt-Left goes back", "\r" + std::string(kAltLeft), {{kRows - 1, Status("Topics", "Item 1 of 4")}}},
       {"nothing to go back to", "b", {{kRows - 1, Status("Nothing to go back to", "Item 1 of 4")}}},
   });
@@ -225,23 +310,42 @@ TEST(Viewer, NextEntriesAndHistory) {
 
 TEST(Viewer, Links) {
   Check({
-      {"the first Tab reaches the first link on the screen, Enter follows it", "\r\t\r", {{1, " beta text"}}},
+      {"the first Tab reaches the first link on the screen, Enter follows it", "\r\t\r", {{2, " beta text"}}},
+      {"the link Tab has reached is reversed",
+       "\r\t\t",
+       {{1, " See also: Beta  Gone  Far"}},
+       {{1, ".bbbbbbbbbbuuuu..XXXX..uuu"}}},
       {"a see-also that leads nowhere is shown and refused",
        "\r\t\t\r",
-       {{1, " See also: Beta  Gone  Far"}, {kRows - 1, Status("\"Gone\" leads nowhere", "Lines 1-9 of 30")}}},
+       {{1, " See also: Beta  Gone  Far"}, {kRows - 1, Status("\"Gone\" leads nowhere", "Lines 1-8 of 30")}}},
       {"a see-also past the end of the file is refused with the offset",
        "\r\t\t\t\r",
        {{kRows - 1, Status("\"Far\" leads to offset 2147483632, past the end of the guide", "")}}},
-      {"Tab goes round to the first link again", "\r\t\t\t\t\r", {{1, " beta text"}}},
+      {"Tab goes round to the first link again", "\r\t\t\t\t\r", {{2, " beta text"}}},
       {"Shift-Tab goes back from the first to the last",
        "\r" + std::string(kShiftTab) + "\r",
        {{kRows - 1, Status("\"Far\" leads to offset 2147483632, past the end of the guide", "")}}},
       {"Enter before Tab says what Tab does",
        "\r\r",
-       {{kRows - 1, Status("Tab reaches the links of the entry", "Lines 1-9 of 30")}}},
+       {{kRows - 1, Status("Tab reaches the links of the entry", "Lines 1-8 of 30")}}},
       {"Enter in an entry with no links says so",
        std::string(kDown) + "\r\r",
        {{kRows - 1, Status("No links in this entry", "Lines 1-3 of 3")}}},
+      // In a guide that is not the list, g goes where the first item it finds leads.
+      {"g goes to the first item a reference finds", "gOne\r", {{2, " the first of one"}}},
+      {"g passes over an item that leads nowhere",
+       "gGamma\r",
+       {{kRows - 1, Status("Nothing found for \"Gamma\"", "Item 1 of 4")}}},
+      {"g counts the other places the text leads, each once",
+       "gItem\r",
+       {{kRows - 1, Status("1 other entry matches as well: o lists them", "Lines 1-2 of 2")}}},
+      {"o lists them, the first first", "gItem\ro", {{1, " Item 1"}, {2, " Item 30"}, {3, ""}}},
+      {"Enter opens one, Esc goes back to the list",
+       "gItem\ro" + std::string(kDown) + "\r",
+       {{2, " About this guide"}}},
+      {"g says when nothing is found",
+       "gnothing\r",
+       {{kRows - 1, Status("Nothing found for \"nothing\"", "Item 1 of 4")}}},
   });
 }
 
@@ -252,9 +356,15 @@ TEST(Viewer, MenusTypingAndPrompts) {
        {{1, " \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF"},
         {2, " \xB3 Topics \xB3"},
         {3, " \xB3 About  \xB3"},
-        {4, " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9ist"}}},
-      {"Down and Enter open a prompt", std::string(kRight) + kDown + "\r", {{1, " About this guide"}}},
-      {"Right again moves along the bar", std::string(kRight) + kRight + "\r", {{1, " Blue plain"}}},
+        {4, " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9ist"}},
+       {{2, "..rrrrrrrr"}, {3, ""}}},
+      {"Up on the first prompt goes round to the last",
+       std::string(kRight) + kUp,
+       {},
+       {{2, ""}, {3, "..rrrrrrrr"}}},
+      {"Down and Enter open a prompt", std::string(kRight) + kDown + "\r", {{2, " About this guide"}}},
+      {"Right again moves along the bar", std::string(kRight) + kRight + "\r", {{2, " Blue plain"}}},
+      {"m opens the menu bar from an entry", "\rm", {{2, " \xB3 Topics \xB3"}}},
       {"Esc closes the drop-down", std::string(kRight) + "\x1b", {{2, "  Beta"}}},
       {"typing jumps to the first item that starts so",
        "De",
@@ -265,23 +375,8 @@ TEST(Viewer, MenusTypingAndPrompts) {
       {"a character that matches nothing is refused",
        "Dx",
        {{kRows - 1, Status("No item starts with \"Dx\"", "Item 4 of 4")}}},
+      {"and what was typed before it stands", "Dxe", {{kRows - 1, Status("Jump to: De", "Item 4 of 4")}}},
       {"Enter opens the item typed to", "De\r", {{1, "  One"}}},
-      {"/ searches the guide from here, and the match is shown",
-       "/line 2\r",
-       {{2, " alpha line 2"}, {kRows - 1, Status("Topics > Alpha", "Lines 2-10 of 30")}}},
-      {"n finds the next match", "/line 2\rn", {{2, " alpha line 20"}}},
-      {"N finds the previous one", "/line 2\rnN", {{2, " alpha line 2"}}},
-      {"a capital in the text makes the search match case",
-       "/ALPHA\r",
-       {{1, " beta text"}, {kRows - 1, Status("Topics > Beta", "Lines 1-3 of 3")}}},
-      {"a search that finds nothing says so",
-       "/zzz\r",
-       {{kRows - 1, Status("Not found: \"zzz\"", "Item 1 of 4")}}},
-      {"the prompt shows what is typed", "/be", {{kRows - 1, "/be"}}},
-      {"g goes to the first item a reference finds", "gOne\r", {{1, " the first of one"}}},
-      {"g says when nothing is found",
-       "gnothing\r",
-       {{kRows - 1, Status("Nothing found for \"nothing\"", "Item 1 of 4")}}},
       {"c shows the credits in a box over the page",
        "c",
        {{2, "  Beta" + std::string(23, ' ') + "\xDA" + std::string(20, '\xC4') + "\xBF"},
@@ -294,9 +389,95 @@ TEST(Viewer, MenusTypingAndPrompts) {
   });
 }
 
+TEST(Viewer, TheKeysListScrollsNoFurtherThanItsEnd) {
+  Opened opened(SampleGuide());
+  opened.Type("?" + std::string(kEnd));
+  const std::vector<std::string> lines = view::KeyHelpLines();
+  std::string last = lines.back();
+  last.erase(last.find_last_not_of(' ') + 1);
+  EXPECT_EQ(opened.Row(kRows - 2), " " + last);
+  opened.Type(std::string(kDown) + kDown + kPageDown);
+  EXPECT_EQ(opened.Row(kRows - 2), " " + last);
+  opened.Type("x");  // any other key goes back
+  EXPECT_EQ(opened.Row(1), "  Alpha");
+}
+
+TEST(Viewer, Search) {
+  Check({
+      {"/ searches the guide from here; the match the search went to is set off from the others",
+       "/line 2\r",
+       {{3, " alpha line 2"}, {kRows - 1, Status("Match 1 of 11 here; 1 entry holds it: & lists them", "")}},
+       {{3, ".......XXXXXX"}}},
+      {"n finds the next match", "/line 2\rn", {{3, " alpha line 20"}}},
+      {"N finds the previous one", "/line 2\rnN", {{3, " alpha line 2"}}},
+      {"every match on the screen is shown, the current one apart",
+       "/alpha line\r",
+       {{3, " alpha line 1"}},
+       {{3, ".XXXXXXXXXX"}, {4, ".rrrrrrrrrr"}}},
+      {"n on a match on the screen moves the mark",
+       "/alpha line\rn",
+       {},
+       {{3, ".rrrrrrrrrr"}, {4, ".XXXXXXXXXX"}}},
+      {"a capital in the text makes the search match case",
+       "/ALPHA\r",
+       {{2, " beta text"},
+        {kRows - 1, Status("Match 1 of 1 here; 1 entry holds it: & lists them", "Lines 1-3 of 3")}}},
+      {"a search that finds nothing says so",
+       "/zzz\r",
+       {{kRows - 1, Status("Not found: \"zzz\"", "Item 1 of 4")}}},
+      {"the prompt shows what is typed", "/be", {{kRows - 1, "/be"}}},
+      {"Up brings back the texts searched before",
+       "/beta\r/gamma\r/" + std::string(kUp),
+       {{kRows - 1, "/gamma"}}},
+      {"and further back", "/beta\r/gamma\r/" + std::string(kUp) + kUp + kUp, {{kRows - 1, "/beta"}}},
+      {"Down comes forward again",
+       "/beta\r/gamma\r/" + std::string(kUp) + kUp + kDown,
+       {{kRows - 1, "/gamma"}}},
+      {"& lists every entry that holds the text, with its first matching line",
+       "/line 3\r&",
+       {{1, " Topics > Alpha: alpha line 3"},
+        {2, " Topics > Beta: it mentions ALPHA LINE 3"},
+        {3, ""},
+        {kRows - 1, Status("Entries that hold \"line 3\"", "Item 1 of 2")}}},
+      {"Enter opens one at its match", "/line 3\r&" + std::string(kDown) + "\r", {{2, " beta text"}}},
+      {"Esc goes back to the list",
+       "/line 3\r&" + std::string(kDown) + "\r\x1b",
+       {{2, " Topics > Beta: it mentions ALPHA LINE 3"}}},
+      {"& before any search says how",
+       "&",
+       {{kRows - 1, Status("No search yet: / searches", "Item 1 of 4")}}},
+  });
+}
+
+TEST(Viewer, AWideEntryScrollsSideways) {
+  std::string wide;
+  for (int ten = 0; ten < 15; ++ten)
+    wide += "wide" + std::to_string(ten) + std::string(5 - std::to_string(ten).size(), '.') + '|';
+  // The text starts one column in; half of its 79 columns is 39.
+  Check({
+      {"a line that goes on past the window's edge is marked there, the column in the status line",
+       kWide,
+       {{2, " " + wide.substr(0, 78) + "\xAF"},
+        {3, " short"},
+        {kRows - 1, Status("Wide", "Lines 1-2 of 2, col 1")}},
+       {{2, std::string(79, '.') + "r"}}},
+      {"Right scrolls by half a screen, and marks what is left of the window",
+       kWide + kRight,
+       {{2, "\xAE" + wide.substr(39, 78) + "\xAF"}, {kRows - 1, Status("Wide", "Lines 1-2 of 2, col 40")}},
+       {{2, "r" + std::string(78, '.') + "r"}}},
+      {"no further than the widest line",
+       kWide + kRight + kRight + kRight,
+       {{2, "\xAE" + wide.substr(71, 79)},
+        {3, "\xAE"},
+        {kRows - 1, Status("No line of the entry goes on to the right", "Lines 1-2 of 2, col 72")}}},
+      {"Left scrolls back", kWide + kRight + kLeft, {{2, " " + wide.substr(0, 78) + "\xAF"}}},
+  });
+}
+
 TEST(Viewer, QuitKeys) {
   const std::string guide = SampleGuide();
-  for (const std::string keys : {"q", "\x1b[21~", "\r\x1b[Cq"}) {
+  // F10 quits from the credits and the keys' list too.
+  for (const std::string keys : {"q", "\x1b[21~", "\r\x1b[Cq", "c\x1b[21~", "?\x1b[21~", "\rmq"}) {
     SCOPED_TRACE(test_support::Visible(keys));
     Opened opened(guide);
     opened.Type(keys);
@@ -315,11 +496,11 @@ TEST(Viewer, Attributes) {
   opened.Type(std::string(kRight) + kRight + "\r");
   const view::Screen screen = opened.Screen();
   const view::CellStyle blue{false, false, false, true, 0x1F};
-  EXPECT_EQ(screen.At(1, 1).style, blue);          // B of ^a1fBlue
-  EXPECT_EQ(screen.At(1, 6).style, view::kPlain);  // after the second ^a1f
-  EXPECT_EQ(screen.At(2, 1).style, view::kBold);
-  EXPECT_EQ(screen.At(2, 6).style, view::kUnderline);
-  EXPECT_EQ(screen.At(2, 12).style, view::kReverse);
+  EXPECT_EQ(screen.At(2, 1).style, blue);          // B of ^a1fBlue
+  EXPECT_EQ(screen.At(2, 6).style, view::kPlain);  // after the second ^a1f
+  EXPECT_EQ(screen.At(3, 1).style, view::kBold);
+  EXPECT_EQ(screen.At(3, 6).style, view::kUnderline);
+  EXPECT_EQ(screen.At(3, 12).style, view::kReverse);
   // The status line and the menu bar are reversed; the page's own menu is bold.
   EXPECT_TRUE(screen.At(kRows - 1, 0).style.reverse);
   EXPECT_TRUE(screen.At(0, 9).style.bold);
@@ -334,15 +515,32 @@ TEST(Viewer, FollowsWindowResizes) {
   EXPECT_EQ(screen.rows(), 6);
   EXPECT_EQ(screen.columns(), 30);
   EXPECT_EQ(opened.Row(1), " See also: Beta  Gone  Far");
-  EXPECT_EQ(opened.Row(4), " alpha line 3");
-  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Lines 1-3 of 30");  // the position before the path
+  EXPECT_EQ(opened.Row(2), " Alpha");
+  EXPECT_EQ(opened.Row(4), " alpha line 2");
+  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Lines 1-2 of 30");  // the position before the path
   // A path too long for its room gives up its first parts, and keeps the page's own name.
   opened.viewer.Resize(6, 45);
-  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Topics > Alpha Lines 1-3 of 30");
+  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 Topics > Alpha Lines 1-2 of 30");
   opened.viewer.Resize(6, 44);
-  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 ... > Alpha   Lines 1-3 of 30");
+  EXPECT_EQ(opened.Row(5), " Test Guide \xB3 ... > Alpha   Lines 1-2 of 30");
+  // Too few rows for the title: the text keeps its row.
+  opened.viewer.Resize(4, 45);
+  EXPECT_EQ(opened.Row(2), " alpha line 1");
   opened.viewer.Resize(0, 0);
   EXPECT_EQ(opened.Screen().rows(), 0);
+}
+
+TEST(Viewer, OpensAtTheFirstPromptsTargetWhereverItStands) {
+  LinkedGuide guide;
+  guide.Add("menu",
+            [](const LinkedGuide& at) { return guide_bytes::Menu("Menu", {"Second"}, {at.At("second")}); });
+  guide.Add("first",
+            [](const LinkedGuide&) { return guide_bytes::LongEntry({"the first record"}, {}, Fields{}); });
+  guide.Add("second", [](const LinkedGuide&) {
+    return guide_bytes::LongEntry({"the second record"}, {}, Fields{0xFFFF, kNone, 0, 0});
+  });
+  Opened opened(guide.Build(1, "Order"));
+  EXPECT_EQ(opened.Row(2), " the second record");
 }
 
 TEST(Viewer, OpensWhatItCanRead) {
@@ -428,6 +626,9 @@ const std::string& SampleListGuide() {
   return bytes;
 }
 
+const std::string kExtendedError =
+    " INT 21/AH=59h/BX=0000h - DOS 3.0+ - GET EXTENDED ERROR INFORMATION (SAMPLE)";
+
 TEST(Viewer, TheListsOwnReferencesAreLinks) {
   ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
   Opened opened(SampleListGuide());
@@ -439,15 +640,17 @@ TEST(Viewer, TheListsOwnReferencesAreLinks) {
     return opened.Screen().At(row, static_cast<int>(column == std::string::npos ? 0 : column)).style;
   };
   opened.Type("g21/3D\r");
-  EXPECT_EQ(opened.Row(1), "         AH = 3Dh");
-  EXPECT_NE(opened.Row(kRows - 1).find("1 other entry matches as well"), std::string::npos);
-  EXPECT_TRUE(style_at(8, "AH=3Ch").underline);
-  EXPECT_TRUE(style_at(8, "INT 2F/AX=1116h").underline);
-  EXPECT_FALSE(style_at(8, "SeeAlso:").underline);
+  // The entry's title with its key on the row above its text.
+  EXPECT_EQ(opened.Row(1), " INT 21/AH=3Dh - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)");
+  EXPECT_EQ(opened.Row(2), "         AH = 3Dh");
+  EXPECT_NE(opened.Row(kRows - 1).find("1 other entry matches as well: o lists them"), std::string::npos);
+  EXPECT_TRUE(style_at(9, "AH=3Ch").underline);
+  EXPECT_TRUE(style_at(9, "INT 2F/AX=1116h").underline);
+  EXPECT_FALSE(style_at(9, "SeeAlso:").underline);
   // The first Tab reaches the first link on the screen, a table reference.
   opened.Type("\t");
-  EXPECT_TRUE(style_at(2, "#01402").reverse);
-  EXPECT_FALSE(style_at(8, "AH=3Ch").reverse);
+  EXPECT_TRUE(style_at(3, "#01402").reverse);
+  EXPECT_FALSE(style_at(9, "AH=3Ch").reverse);
 
   struct Follow {
     const char* name;
@@ -456,17 +659,31 @@ TEST(Viewer, TheListsOwnReferencesAreLinks) {
     std::string text;
   };
   const Follow follows[] = {
-      {"a see-also item within the entry's own interrupt", "g21/3D\r\t\t\t\r", 1, "         AH = 3Ch"},
-      {"a trailing vendor prefers the entry whose title names it", "g21/3D\r\t\t\t\t\r", 2,
+      {"a see-also item within the entry's own interrupt", "g21/3D\r\t\t\t\r", 2, "         AH = 3Ch"},
+      {"a trailing vendor prefers the entry whose title names it", "g21/3D\r\t\t\t\t\r", 3,
        "         DS:DX -> ASCIZ name of the shared file"},
-      {"another interrupt's entry", "g21/3D\r\x1b[Z\r", 1, "         AX = 1116h"},
-      {"a table wherever it is, typed", "g#01680\r", 1, "         AH = 59h"},
-      {"a table followed from the text", "g21/3D\r\t\t\r", 1, "         AH = 59h"},
-      {"the short form with a sub-function", "g21/E2/0A\r", 1, "         AH = E2h subfn 0Ah"},
+      {"another interrupt's entry", "g21/3D\r\x1b[Z\r", 2, "         AX = 1116h"},
+      {"a table wherever it is, typed", "g#01680\r", 1, kExtendedError},
+      {"a table followed from the text", "g21/3D\r\t\t\r", 1, kExtendedError},
+      {"the short form with a sub-function", "g21/E2/0A\r", 2, "         AH = E2h subfn 0Ah"},
+      // o lists what the last reference matches, the best first, with their keys.
+      {"o after g", "g21/3D\ro", 1, " AH=3Dh  INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)"},
+      // From the CREAT entry, AH=3Dh means both AH=3Dh entries: its product's first.
+      {"o after a link", "g21/3C\r\x1b[Z\x1b[Z\x1b[Z\ro", 2,
+       " AH=3Dh  INT 21 - SampleNet - OPEN SHARED FILE (SAMPLE)"},
+      {"o on the link Tab has reached", "g21/3C\r\x1b[Z\x1b[Z\x1b[Zo", 1,
+       " AH=3Dh  INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)"},
+      {"Enter opens a candidate", "g21/3D\ro\x1b[B\r", 3, "         DS:DX -> ASCIZ name of the shared file"},
+      // A section list shows each entry's key before its title.
+      {"the key column", "g21/30\r\x1b", 1,
+       " AH=30h" + std::string(11 + 2, ' ') + "INT 21 - DOS - GET VERSION (SAMPLE)"},
+      {"the key column's keys", "g21/30\r\x1b", 7,
+       " AH=59h/BX=0000h    INT 21 - DOS 3.0+ - GET EXTENDED ERROR INFORMATION (SAMPLE)"},
   };
   for (const Follow& follow : follows) {
     SCOPED_TRACE(follow.name);
     Opened fresh(SampleListGuide());
+    fresh.links.Prepare();
     fresh.Type(follow.keys);
     EXPECT_EQ(fresh.Row(follow.row), follow.text) << fresh.Row(kRows - 1);
   }
@@ -474,10 +691,82 @@ TEST(Viewer, TheListsOwnReferencesAreLinks) {
   // A reference that matches nothing stays text: the sample has no INT 04.
   Opened divide(SampleListGuide());
   divide.Type("gINT 00\r");
-  const std::size_t at = divide.Row(3).find("INT 04");
-  ASSERT_NE(at, std::string::npos) << divide.Row(3);
-  EXPECT_FALSE(divide.Screen().At(3, static_cast<int>(at)).style.underline);
-  EXPECT_TRUE(divide.Screen().At(3, static_cast<int>(divide.Row(3).find("INT 01"))).style.underline);
+  const std::size_t at = divide.Row(4).find("INT 04");
+  ASSERT_NE(at, std::string::npos) << divide.Row(4);
+  EXPECT_FALSE(divide.Screen().At(4, static_cast<int>(at)).style.underline);
+  EXPECT_TRUE(divide.Screen().At(4, static_cast<int>(divide.Row(4).find("INT 01"))).style.underline);
+}
+
+TEST(Viewer, AnEntryOfPartsIsOneEntry) {
+  ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
+  Opened opened(SampleListGuide());
+  const list::ListIndex& index = opened.links.index();
+  std::size_t entry = 0;
+  while (entry < index.entry_count() && index.Parts(entry).size() < 2) ++entry;
+  ASSERT_LT(entry, index.entry_count());
+  std::size_t lines = 0;
+  for (const list::ListPart& part : index.Parts(entry)) {
+    guide::Record record;
+    std::string damage;
+    ASSERT_TRUE(opened.reader.ReadAt(part.record, record, damage)) << damage;
+    lines += record.lines.size();
+  }
+  // The table of #02001 stands in the entry's second part: the one entry opens at it.
+  opened.Type("g#02001\r");
+  EXPECT_EQ(opened.Row(1), " INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE");
+  EXPECT_NE(opened.Row(kRows - 1).find(" of " + std::to_string(lines)), std::string::npos)
+      << opened.Row(kRows - 1);
+  bool table_shown = false;
+  for (int row = 2; row < kRows - 1; ++row)
+    table_shown |= opened.Row(row).find("(Table 02001)") != std::string::npos;
+  EXPECT_TRUE(table_shown);
+  // + finds no entry after the last part; - the one before the first.
+  opened.Type("+");
+  EXPECT_NE(opened.Row(kRows - 1).find("This is the last entry of its list"), std::string::npos);
+  opened.Type("-");
+  EXPECT_EQ(opened.Row(1), " INT 2F/AX=1116h - DOS 4+ - NETWORK REDIRECTOR - OPEN EXISTING FILE (SAMPLE)");
+}
+
+TEST(Viewer, OpensWhereItIsAsked) {
+  ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
+  struct Start {
+    const char* where;
+    bool found;
+    int row;
+    std::string text;  // the row's, or why() when not found
+  };
+  const Start starts[] = {
+      {"INT 21/AH=3Dh", true, 2, "         AH = 3Dh"},
+      {"21/3C", true, 2, "         AH = 3Ch"},
+      {"+/ASCIZ name of the shared", true, 3, "         DS:DX -> ASCIZ name of the shared file"},
+      {"INT 21/AH=77h", false, 0, "Nothing found for \"INT 21/AH=77h\""},
+      {"+/no such text", false, 0, "Not found: \"no such text\""},
+      {"+/", false, 0, "+/ needs a text to search for"},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.where);
+    Opened opened(SampleListGuide());
+    EXPECT_EQ(opened.viewer.StartAt(start.where), start.found);
+    if (start.found) {
+      EXPECT_EQ(opened.Row(start.row), start.text);
+    } else {
+      EXPECT_EQ(opened.viewer.why(), start.text);
+    }
+  }
+}
+
+TEST(Viewer, TheKeyTableDrivesTheHelp) {
+  // Every character bound where a list is shown starts no jump; the others do.
+  for (const char command : std::string("qcgnfbmo/&?+-<> jk"))
+    EXPECT_TRUE(view::IsListCommand(command)) << command;
+  for (const char letter : std::string("adehilprstuvwxyzN")) {
+    EXPECT_FALSE(view::IsListCommand(letter) && letter != 'N') << letter;
+  }
+  // The keys list stands one column in, on a screen of 80.
+  for (const std::string& line : view::KeyHelpLines()) EXPECT_LE(line.size(), 79u) << line;
+  // In a list Left opens the menu bar; in an entry it scrolls sideways.
+  EXPECT_EQ(view::ActionOf(view::Where::kList, {view::KeyCode::kLeft, 0}), view::Action::kMenuBar);
+  EXPECT_EQ(view::ActionOf(view::Where::kEntry, {view::KeyCode::kLeft, 0}), view::Action::kScrollLeft);
 }
 
 }  // namespace

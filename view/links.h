@@ -1,10 +1,12 @@
-// view/links.h - where the links of an entry's text come from. The guide's own items,
-// see-alsos and menu prompts are the viewer's; references written in the text need an
-// index of the guide, which this seam hands in.
+// view/links.h - what the viewer learns from an index of the guide beyond its records:
+// links in the text, where a typed reference leads and what else it may mean, titles and
+// keys to show, and entries held as several records. The guide's own items, see-alsos
+// and menu prompts are the viewer's; this seam hands in the rest.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +32,13 @@ struct TextLink {
   LinkTarget target;
 };
 
-/// The links in the text of entries, and where a reference typed by the reader leads.
+/// One of the places a reference may mean, as a chooser lists it.
+struct Choice {
+  LinkTarget target;
+  std::string key;    // code page 437: `AH=3Dh`, or empty
+  std::string title;  // code page 437
+};
+
 class ReferenceLinks {
  public:
   virtual ~ReferenceLinks() = default;
@@ -38,6 +46,18 @@ class ReferenceLinks {
   virtual void LinksIn(const guide::Record& entry, std::vector<TextLink>& links) = 0;
   /// Where `typed` leads, read as a reference written in the entry at `from`.
   virtual bool Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) = 0;
+  /// Every place `typed` (as Resolve reads it) may mean, the one it leads to first.
+  virtual std::vector<Choice> Choices(std::string_view typed, std::uint32_t from) = 0;
+  /// The title to show above the long entry `record`'s text; empty: the path's last part.
+  virtual std::string Heading(std::uint32_t) { return {}; }
+  /// The key to show before item `item` of the list `list`; empty for none. Never waits
+  /// for an index that is not built yet.
+  virtual std::string ItemKey(std::uint32_t, std::size_t) { return {}; }
+  /// The long entry records that show as one entry with `record`, in order; empty when
+  /// it stands alone.
+  virtual std::vector<std::uint32_t> PartsOf(std::uint32_t) { return {}; }
+  /// Builds now what is otherwise built when first asked (called after the first screen).
+  virtual void Prepare() {}
 };
 
 /// What every guide has without an index: no links in the text, and a typed reference
@@ -47,6 +67,7 @@ class ItemLinks : public ReferenceLinks {
   ItemLinks(guide::GuideReader& reader, const guide::GuideMap& map) : reader_(reader), map_(map) {}
   void LinksIn(const guide::Record&, std::vector<TextLink>&) override {}
   bool Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) override;
+  std::vector<Choice> Choices(std::string_view typed, std::uint32_t from) override;
 
  private:
   guide::GuideReader& reader_;

@@ -1,8 +1,10 @@
 // view/list_links.h - the Interrupt List's own references as links: the items of SeeAlso:
-// lines and #NNNNN tables, as the list index resolves them.
+// lines and #NNNNN tables, as the list index resolves them, with the entries' keyed
+// titles, the section lists' keys and the parts of long entries.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,20 +16,28 @@
 
 namespace view {
 
-/// Links through the list index, built when the guide opens. In a guide that is not the
-/// list the index is empty and no text is a link; a typed reference the index cannot read
-/// still finds a list item, as in any guide.
+/// Links through the list index, built when first needed (or by Prepare()). In a guide
+/// that is not the list the index is empty and no text is a link; a typed reference the
+/// index cannot read still finds a list item, as in any guide.
 class ListLinks : public ReferenceLinks {
  public:
   ListLinks(guide::GuideReader& reader, const guide::GuideMap& map)
-      : index_(reader, map), items_(reader, map) {}
+      : reader_(reader), map_(map), items_(reader, map) {}
 
-  const list::ListIndex& index() const { return index_; }
+  /// The index, built on the first call.
+  const list::ListIndex& index();
   void LinksIn(const guide::Record& entry, std::vector<TextLink>& links) override;
   bool Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) override;
+  std::vector<Choice> Choices(std::string_view typed, std::uint32_t from) override;
+  std::string Heading(std::uint32_t record) override;
+  std::string ItemKey(std::uint32_t list, std::size_t item) override;
+  std::vector<std::uint32_t> PartsOf(std::uint32_t record) override;
+  void Prepare() override { index(); }
 
  private:
-  list::ListIndex index_;
+  guide::GuideReader& reader_;
+  const guide::GuideMap& map_;
+  std::optional<list::ListIndex> index_;
   ItemLinks items_;
   std::string displayed_;
   std::vector<list::ListLink> found_;

@@ -6,6 +6,7 @@
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
 #include "textfile/terminal.h"
+#include "view/key_table.h"
 #include "view/keys.h"
 #include "view/list_links.h"
 #include "view/screen.h"
@@ -32,20 +33,25 @@ class FullScreen {
   FullScreen& operator=(const FullScreen&) = delete;
 };
 
-bool IsRedraw(const Key& key) { return key.code == KeyCode::kControl && key.character == 'l'; }
+bool IsRedraw(const Key& key) { return ActionOf(Where::kEntry, key) == Action::kRedraw; }
 
 }  // namespace
 
-int RunView(const std::string& path, std::string& refusal) {
+int RunView(const std::string& path, const std::string& start, std::string& refusal) {
+  // The guide first: a file that is no guide says so whatever the terminal.
+  guide::GuideReader reader(path);
   const terminal::Capabilities capabilities = terminal::Inspect();
   if (!capabilities.full_screen) {
     refusal = "view needs a full screen: " + capabilities.refusal;
     return kNoScreenStatus;
   }
-  guide::GuideReader reader(path);
   const guide::GuideMap map(reader);
   ListLinks links(reader, map);
   Viewer viewer(reader, map, links);
+  if (!start.empty() && !viewer.StartAt(start)) {
+    refusal = viewer.why();
+    return kNotFoundStatus;
+  }
 
   std::string why;
   if (!terminal::Enter(why)) {
@@ -61,11 +67,19 @@ int RunView(const std::string& path, std::string& refusal) {
   std::string out;
   std::vector<Key> keys;
   char bytes[256];
+  bool first = true;
   while (!viewer.finished()) {
     viewer.Draw(screen);
     out.clear();
     painter.Paint(screen, out);
     if (!terminal::Write(out)) break;  // the terminal has gone
+    // The first screen shows at once; the list index is built behind it, and the screen
+    // painted again with what it adds (the keys of a section list).
+    if (first) {
+      first = false;
+      links.Prepare();
+      continue;
+    }
     const int wait = decoder.Pending() ? kEscapeWaitMs : viewer.typing() ? kTypingPauseMs : kWaitForever;
     std::size_t got = 0;
     switch (terminal::Read(bytes, sizeof bytes, got, wait)) {

@@ -39,11 +39,6 @@ void Screen::Fill(int row, int column, int count, unsigned char glyph, CellStyle
   for (int at = 0; at < count; ++at) Set(row, column + at, {glyph, style});
 }
 
-void Screen::Restyle(int row, int column, int count, CellStyle style) {
-  for (int at = column; at < column + count; ++at)
-    if (Contains(row, at)) cells_[Index(row, at)].style = style;
-}
-
 void Screen::ShowCursor(int row, int column) {
   if (!Contains(row, column)) return;
   cursor_shown_ = true;

@@ -52,8 +52,6 @@ class Screen {
   /// Code page 437 bytes from `column` on; returns the column after them.
   int Put(int row, int column, std::string_view bytes, CellStyle style);
   void Fill(int row, int column, int count, unsigned char glyph, CellStyle style);
-  /// Gives the cells their style, keeping their glyphs.
-  void Restyle(int row, int column, int count, CellStyle style);
 
   /// The text cursor, shown only while a prompt is typed into.
   void ShowCursor(int row, int column);

@@ -1,4 +1,4 @@
-// view/viewer.cc - what the keys do: moving, opening, going up and back, links, search.
+// view/viewer.cc - what the keys do: moving, opening, going up and back, links.
 #include "view/viewer.h"
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include "guide/display_text.h"
 #include "guide/reference_match.h"
 #include "guide/text_rules.h"
-#include "view/key_help.h"
 
 namespace view {
 
@@ -18,8 +17,9 @@ constexpr std::size_t kPromptLimit = 76;
 // A name quoted in a message is cut to this.
 constexpr std::size_t kQuotedLimit = 40;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-constexpr std::string_view kCommandCharacters = "q?c/ngbf+-<> ";
+constexpr int kDefaultRows = 24, kDefaultColumns = 80;
+constexpr std::string_view kHelpHeading = "The viewer's keys (any other key goes back)";
+constexpr std::string_view kChooserTitle = "Entries that match ";
 
 std::string Quoted(std::string_view text) {
   text = guide::TrimBlanks(text);
@@ -33,11 +33,6 @@ std::string Count(std::size_t count, std::string_view one, std::string_view many
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// Smart case, as less -i: a text with no capital letter matches either case.
-bool HasCapital(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char byte) { return byte >= 'A' && byte <= 'Z'; });
-}
-
 std::size_t Clamped(std::ptrdiff_t value, std::size_t high) {
   if (value < 0) return 0;
   return std::min(static_cast<std::size_t>(value), high);
@@ -47,7 +42,9 @@ std::size_t Clamped(std::ptrdiff_t value, std::size_t high) {
 
 Viewer::Viewer(guide::GuideReader& reader, const guide::GuideMap& map, ReferenceLinks& references)
     : reader_(reader), map_(map), references_(references), paths_(reader, map), search_core_(reader, map) {
-  Resize(24, 80);
+  help_lines_ = {std::string(kHelpHeading), ""};
+  for (std::string& line : KeyHelpLines()) help_lines_.push_back(std::move(line));
+  Resize(kDefaultRows, kDefaultColumns);
   const std::uint32_t start = map_.Start();
   if (start == guide::layout::kNoOffset) {
     message_ = "The guide holds no entries";
@@ -75,102 +72,71 @@ void Viewer::Pause() { typed_.clear(); }
 void Viewer::Press(const Key& key) {
   message_.clear();
   switch (mode_) {
-    case Mode::kBrowse: BrowseKey(key); return;
+    case Mode::kBrowse: PageKey(key); return;
     case Mode::kMenu: MenuKey(key); return;
     case Mode::kHelp: HelpKey(key); return;
     case Mode::kCredits:
       mode_ = Mode::kBrowse;
-      if (key.code == KeyCode::kF10) finished_ = true;
+      if (ActionOf(Where::kHelp, key) == Action::kQuit) finished_ = true;
       return;
     case Mode::kSearchPrompt:
     case Mode::kGotoPrompt: PromptKey(key); return;
   }
 }
 
-bool Viewer::IsCommandCharacter(unsigned char character) const {
-  if (character == 'N') return search_.has_value();
-  return kCommandCharacters.find(static_cast<char>(character)) != std::string_view::npos;
+void Viewer::PageKey(const Key& key) {
+  if (TypeAheadKey(key)) return;
+  if (const std::optional<Action> action = ActionOf(page_.list ? Where::kList : Where::kEntry, key))
+    Act(*action);
 }
 
-void Viewer::BrowseKey(const Key& key) {
-  if (TypeAheadKey(key)) return;
-  switch (key.code) {
-    case KeyCode::kCharacter:
-      switch (key.character) {
-        case 'q': finished_ = true; return;
-        case '?':
-          mode_ = Mode::kHelp;
-          help_top_ = 0;
-          return;
-        case 'c': mode_ = Mode::kCredits; return;
-        case '/':
-          mode_ = Mode::kSearchPrompt;
-          prompt_.clear();
-          return;
-        case 'g':
-          mode_ = Mode::kGotoPrompt;
-          prompt_.clear();
-          return;
-        case 'n': RunSearch(true, false); return;
-        case 'N': RunSearch(false, false); return;
-        case 'b': GoBack(); return;
-        case 'f': GoForward(); return;
-        case '+': NextEntry(true); return;
-        case '-': NextEntry(false); return;
-        case ' ': Move({KeyCode::kPageDown, 0}); return;
-        case '<': Move({KeyCode::kHome, 0}); return;
-        case '>': Move({KeyCode::kEnd, 0}); return;
-        case 'j': Move({KeyCode::kDown, 0}); return;
-        case 'k': Move({KeyCode::kUp, 0}); return;
-        default: return;
-      }
-    case KeyCode::kControl:
-      switch (key.character) {
-        case 'c': finished_ = true; return;  // when the terminal sends it as a key
-        case 'f':
-        case 'v': Move({KeyCode::kPageDown, 0}); return;
-        case 'b': Move({KeyCode::kPageUp, 0}); return;
-        case 'n':
-        case 'e': Move({KeyCode::kDown, 0}); return;
-        case 'p':
-        case 'y': Move({KeyCode::kUp, 0}); return;
-        default: return;
-      }
-    case KeyCode::kF10: finished_ = true; return;
-    case KeyCode::kF1:
+void Viewer::Act(Action action) {
+  switch (action) {
+    case Action::kQuit: finished_ = true; return;
+    case Action::kHelp:
       mode_ = Mode::kHelp;
       help_top_ = 0;
       return;
-    case KeyCode::kEnter:
+    case Action::kCredits: mode_ = Mode::kCredits; return;
+    case Action::kMenuBar: OpenMenu(); return;
+    case Action::kLineUp:
+    case Action::kLineDown:
+    case Action::kPageUp:
+    case Action::kPageDown:
+    case Action::kFirstLine:
+    case Action::kLastLine: Move(action); return;
+    case Action::kScrollLeft:
+    case Action::kScrollRight: ScrollSideways(action == Action::kScrollRight); return;
+    case Action::kOpen:
       if (page_.list) {
         OpenItem();
       } else {
         FollowLink();
       }
       return;
-    case KeyCode::kEscape:
-    case KeyCode::kBackspace: GoUp(); return;
-    case KeyCode::kLeft:
-    case KeyCode::kRight: OpenMenu(); return;
-    case KeyCode::kAltLeft: GoBack(); return;
-    case KeyCode::kAltRight: GoForward(); return;
-    case KeyCode::kKeypadPlus: NextEntry(true); return;
-    case KeyCode::kKeypadMinus: NextEntry(false); return;
-    case KeyCode::kTab: StepLink(true); return;
-    case KeyCode::kShiftTab: StepLink(false); return;
-    case KeyCode::kUp:
-    case KeyCode::kDown:
-    case KeyCode::kPageUp:
-    case KeyCode::kPageDown:
-    case KeyCode::kHome:
-    case KeyCode::kEnd: Move(key); return;
-    default: return;
+    case Action::kGoUp: GoUp(); return;
+    case Action::kNextEntry:
+    case Action::kPreviousEntry: NextEntry(action == Action::kNextEntry); return;
+    case Action::kNextLink:
+    case Action::kPreviousLink: StepLink(action == Action::kNextLink); return;
+    case Action::kBack: GoBack(); return;
+    case Action::kForward: GoForward(); return;
+    case Action::kOthers: ListOthers(); return;
+    case Action::kSearch: StartPrompt(Mode::kSearchPrompt); return;
+    case Action::kNextMatch:
+    case Action::kPreviousMatch: RunSearch(action == Action::kNextMatch, false); return;
+    case Action::kListMatches: ListMatches(); return;
+    case Action::kGoTo: StartPrompt(Mode::kGotoPrompt); return;
+    default: return;  // kRedraw is the terminal loop's; the rest act elsewhere
   }
 }
 
 bool Viewer::TypeAheadKey(const Key& key) {
   if (!page_.list) return false;
-  if (key.code == KeyCode::kCharacter && (typing() || !IsCommandCharacter(key.character))) {
+  // N is a command once there is a search to go back in; before, a capital like any other.
+  const bool command = key.code == KeyCode::kCharacter && IsListCommand(key.character) &&
+                       (key.character != 'N' || search_.has_value());
+  if (key.code == KeyCode::kCharacter && (typing() || !command)) {
     if (typed_.size() < kPromptLimit) typed_ += static_cast<char>(key.character);
     JumpToTyped();
     return true;
@@ -187,8 +153,8 @@ bool Viewer::TypeAheadKey(const Key& key) {
 
 void Viewer::JumpToTyped() {
   const guide::ItemReference reference(typed_);
-  for (std::size_t item = 0; item < page_.record.items.size(); ++item) {
-    if (!reference.FindsStored(page_.record.items[item].text)) continue;
+  for (std::size_t item = 0; item < LineCount(); ++item) {
+    if (!reference.FindsStored(StoredLine(item))) continue;
     page_.cursor = item;
     MoveCursor(0);
     return;
@@ -201,26 +167,26 @@ void Viewer::JumpToTyped() {
 void Viewer::MenuKey(const Key& key) {
   const std::size_t menus = map_.menus().size();
   const std::size_t prompts = map_.menus()[menu_].prompts.size();
-  switch (key.code) {
-    case KeyCode::kLeft:
+  const std::optional<Action> action = ActionOf(Where::kMenu, key);
+  if (!action) return;
+  switch (*action) {
+    case Action::kMenuLeft:
       menu_ = (menu_ + menus - 1) % menus;
       menu_prompt_ = 0;
       return;
-    case KeyCode::kRight:
+    case Action::kMenuRight:
       menu_ = (menu_ + 1) % menus;
       menu_prompt_ = 0;
       return;
-    case KeyCode::kUp:
+    case Action::kLineUp:
       if (prompts > 0) menu_prompt_ = (menu_prompt_ + prompts - 1) % prompts;
       return;
-    case KeyCode::kDown:
+    case Action::kLineDown:
       if (prompts > 0) menu_prompt_ = (menu_prompt_ + 1) % prompts;
       return;
-    case KeyCode::kHome:
-    case KeyCode::kPageUp: menu_prompt_ = 0; return;
-    case KeyCode::kEnd:
-    case KeyCode::kPageDown: menu_prompt_ = prompts > 0 ? prompts - 1 : 0; return;
-    case KeyCode::kEnter: {
+    case Action::kFirstLine: menu_prompt_ = 0; return;
+    case Action::kLastLine: menu_prompt_ = prompts > 0 ? prompts - 1 : 0; return;
+    case Action::kOpen: {
       if (prompts == 0) {
         message_ = "The menu has no prompts";
         return;
@@ -233,15 +199,11 @@ void Viewer::MenuKey(const Key& key) {
       }
       return;
     }
-    case KeyCode::kEscape:
-    case KeyCode::kBackspace: mode_ = Mode::kBrowse; return;
-    case KeyCode::kF10: finished_ = true; return;
-    case KeyCode::kF1:
+    case Action::kClose: mode_ = Mode::kBrowse; return;
+    case Action::kQuit: finished_ = true; return;
+    case Action::kHelp:
       mode_ = Mode::kHelp;
       help_top_ = 0;
-      return;
-    case KeyCode::kCharacter:
-      if (key.character == 'q') finished_ = true;
       return;
     default: return;
   }
@@ -249,73 +211,92 @@ void Viewer::MenuKey(const Key& key) {
 
 void Viewer::HelpKey(const Key& key) {
   // The help covers all but the menu bar and the status line.
-  const auto lines = static_cast<std::size_t>(std::count(kKeyHelp.begin(), kKeyHelp.end(), '\n')) + 2;
-  const auto rows = static_cast<std::size_t>(std::max(rows_ - 2, 1));
-  const std::size_t last_top = lines > rows ? lines - rows : 0;
-  switch (key.code) {
-    case KeyCode::kUp: help_top_ = help_top_ > 0 ? help_top_ - 1 : 0; return;
-    case KeyCode::kDown: help_top_ = std::min(help_top_ + 1, last_top); return;
-    case KeyCode::kPageUp:
-    case KeyCode::kHome: help_top_ = 0; return;
-    case KeyCode::kPageDown:
-    case KeyCode::kEnd: help_top_ = last_top; return;
-    case KeyCode::kF10: finished_ = true; return;
+  const std::size_t rows = static_cast<std::size_t>(std::max(rows_ - 2, 1));
+  const std::size_t last_top = help_lines_.size() > rows ? help_lines_.size() - rows : 0;
+  switch (ActionOf(Where::kHelp, key).value_or(Action::kClose)) {
+    case Action::kLineUp: help_top_ = help_top_ > 0 ? help_top_ - 1 : 0; return;
+    case Action::kLineDown: help_top_ = std::min(help_top_ + 1, last_top); return;
+    case Action::kPageUp: help_top_ = help_top_ > rows ? help_top_ - rows : 0; return;
+    case Action::kPageDown: help_top_ = std::min(help_top_ + rows, last_top); return;
+    case Action::kFirstLine: help_top_ = 0; return;
+    case Action::kLastLine: help_top_ = last_top; return;
+    case Action::kQuit: finished_ = true; return;
     default: mode_ = Mode::kBrowse; return;
-  }
-}
-
-void Viewer::PromptKey(const Key& key) {
-  const bool search = mode_ == Mode::kSearchPrompt;
-  switch (key.code) {
-    case KeyCode::kCharacter:
-      if (prompt_.size() < kPromptLimit) prompt_ += static_cast<char>(key.character);
-      return;
-    case KeyCode::kBackspace:
-      if (prompt_.empty()) {
-        mode_ = Mode::kBrowse;
-      } else {
-        prompt_.pop_back();
-      }
-      return;
-    case KeyCode::kControl:
-      if (key.character == 'u') prompt_.clear();
-      if (key.character == 'c') mode_ = Mode::kBrowse;
-      return;
-    case KeyCode::kEscape: mode_ = Mode::kBrowse; return;
-    case KeyCode::kEnter:
-      mode_ = Mode::kBrowse;
-      if (!search) {
-        RunGoto();
-      } else if (!prompt_.empty()) {
-        search_.emplace(Search{prompt_, guide::TextMatcher(prompt_, !HasCapital(prompt_)), std::nullopt});
-        RunSearch(true, true);
-      } else if (search_) {
-        RunSearch(true, false);  // as less: an empty text searches again
-      }
-      return;
-    default: return;
   }
 }
 
 bool Viewer::Load(std::uint32_t offset, Page& page) {
   std::string damage;
-  if (!reader_.ReadAt(offset, page.record, damage)) {
+  const std::vector<std::uint32_t> parts = references_.PartsOf(offset);
+  const std::uint32_t first = parts.empty() ? offset : parts.front();
+  if (!reader_.ReadAt(first, page.record, damage)) {
     message_ = damage;
     return false;
   }
-  page.offset = offset;
+  page.offset = first;
+  page.made.reset();
   page.list = page.record.type == guide::RecordType::kShortEntry;
   page.links.clear();
   page.link.reset();
+  page.lines.clear();
+  page.parts = parts;
+  page.part_starts.clear();
+  page.next = page.record.links.next;
+  page.previous = page.record.links.previous;
+  page.left = 0;
+  page.widest = 0;
   if (!page.list) {
     for (std::size_t index = 0; index < page.record.see_alsos.size(); ++index)
       page.links.push_back({true, index, {}});
-    std::vector<TextLink> text_links;
-    references_.LinksIn(page.record, text_links);
-    for (const TextLink& link : text_links) page.links.push_back({false, 0, link});
+    LoadParts(page);
+    std::string displayed;
+    for (const std::string& line : page.lines) {
+      guide::DisplayedTextInto(displayed, line);
+      page.widest = std::max(page.widest, displayed.size());
+    }
   }
   page.path = paths_.PartsOf(page.record.links);
+  page.heading = page.list ? std::string() : references_.Heading(page.offset);
+  if (page.heading.empty() && !page.list && !page.path.empty()) page.heading = page.path.back();
   return true;
+}
+
+void Viewer::LoadParts(Page& page) {
+  // An entry of parts is read part by part into one text; a part that cannot be read ends it.
+  guide::Record part;
+  std::string damage;
+  std::vector<TextLink> text_links;
+  for (std::size_t index = 0; index < std::max<std::size_t>(page.parts.size(), 1); ++index) {
+    const guide::Record* read = &page.record;
+    if (index > 0) {
+      if (!reader_.ReadAt(page.parts[index], part, damage)) {
+        message_ = damage;
+        page.parts.resize(index);
+        break;
+      }
+      read = &part;
+      page.next = part.links.next;
+    }
+    const std::size_t start = page.lines.size();
+    page.part_starts.push_back(start);
+    page.lines.insert(page.lines.end(), read->lines.begin(), read->lines.end());
+    text_links.clear();
+    references_.LinksIn(*read, text_links);
+    for (TextLink& link : text_links) {
+      link.line += start;
+      page.links.push_back({false, 0, link});
+    }
+  }
+}
+
+void Viewer::OpenMade(std::shared_ptr<const MadeList> made, bool remember) {
+  if (remember) Remember();
+  Page page;
+  page.list = true;
+  page.path = {made->title};
+  page.made = std::move(made);
+  page_ = std::move(page);
+  MoveCursor(0);
 }
 
 bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
@@ -332,34 +313,42 @@ bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
   }
   Page page;
   if (!Load(target.offset, page)) return false;
+  // A line of a later part is a line of the whole entry.
+  std::size_t line = target.line;
+  for (std::size_t part = 0; part < page.parts.size() && part < page.part_starts.size(); ++part)
+    if (page.parts[part] == target.offset) line += page.part_starts[part];
   if (remember) Remember();
   page_ = std::move(page);
   if (page_.list) {
-    page_.cursor = target.line;
+    page_.cursor = line;
     page_.top = 0;
     MoveCursor(0);
   } else {
-    page_.top = target.line;
+    page_.top = line;
     Scroll(0);
   }
   if (target.others > 0)
-    message_ = Count(target.others, "other entry matches", "other entries match") + " as well";
+    message_ = Count(target.others, "other entry matches", "other entries match") + " as well: o lists them";
   return true;
 }
 
-Viewer::Location Viewer::Here() const { return {page_.offset, page_.cursor, page_.top}; }
+Viewer::Location Viewer::Here() const { return {page_.offset, page_.made, page_.cursor, page_.top}; }
 
 void Viewer::Remember() {
-  if (page_.offset == guide::layout::kNoOffset) return;
+  if (page_.offset == guide::layout::kNoOffset && !page_.made) return;
   back_.push_back(Here());
   if (back_.size() > kHistoryLimit) back_.pop_front();
   forward_.clear();
 }
 
 void Viewer::Restore(const Location& location) {
-  Page page;
-  if (!Load(location.offset, page)) return;
-  page_ = std::move(page);
+  if (location.made) {
+    OpenMade(location.made, false);
+  } else {
+    Page page;
+    if (!Load(location.offset, page)) return;
+    page_ = std::move(page);
+  }
   page_.cursor = location.cursor;
   page_.top = location.top;
   if (page_.list) {
@@ -403,6 +392,11 @@ void Viewer::GoUp() {
     Restore(up);
     return;
   }
+  // A list of the viewer's own leads up to where it was asked for.
+  if (page_.made) {
+    GoBack();
+    return;
+  }
   const guide::EntryLinks& links = page_.record.links;
   if (page_.offset == guide::layout::kNoOffset || links.parent == guide::layout::kNoOffset) {
     message_ = "No list above this one: Left and Right open the menus";
@@ -413,13 +407,20 @@ void Viewer::GoUp() {
 }
 
 void Viewer::OpenItem() {
-  if (page_.record.items.empty()) {
+  if (LineCount() == 0) {
     message_ = "The list is empty";
     return;
   }
-  const guide::ListItem& item = page_.record.items[page_.cursor];
   const Location here = Here();
-  if (!Open({item.target}, guide::DisplayedText(item.text), true)) return;
+  bool opened = false;
+  if (page_.made) {
+    const std::shared_ptr<const MadeList> made = page_.made;
+    opened = Open(made->targets[page_.cursor], made->items[page_.cursor], true);
+  } else {
+    const guide::ListItem& item = page_.record.items[page_.cursor];
+    opened = Open({item.target}, guide::DisplayedText(item.text), true);
+  }
+  if (!opened) return;
   trail_.push_back(here);
   if (trail_.size() > kTrailLimit) trail_.erase(trail_.begin());
 }
@@ -429,13 +430,18 @@ void Viewer::FollowLink() {
     message_ = page_.links.empty() ? "No links in this entry" : "Tab reaches the links of the entry";
     return;
   }
-  const Link& link = page_.links[*page_.link];
+  const Link link = page_.links[*page_.link];
   bool opened = false;
   if (link.see_also) {
     const guide::SeeAlso& see_also = page_.record.see_alsos[link.index];
     opened = Open({see_also.target}, guide::DisplayedWrittenText(see_also.name), true);
   } else {
+    // The reference as the line shows it, for `o` to list what else it matches.
+    const std::string shown = guide::DisplayedText(StoredLine(link.text.line));
+    Followed followed{shown.substr(link.text.begin, link.text.end - link.text.begin),
+                      map_.records()[PlaceOf(link.text.line).record].offset};
     opened = Open(link.text.target, "", true);
+    if (opened) followed_ = std::move(followed);
   }
   if (opened) trail_.clear();
 }
@@ -445,7 +451,7 @@ void Viewer::NextEntry(bool forward) {
     message_ = forward ? "A list has no next entry" : "A list has no previous entry";
     return;
   }
-  const std::uint32_t target = forward ? page_.record.links.next : page_.record.links.previous;
+  const std::uint32_t target = forward ? page_.next : page_.previous;
   if (target == guide::layout::kNoOffset) {
     message_ = forward ? "This is the last entry of its list" : "This is the first entry of its list";
     return;
@@ -459,17 +465,17 @@ void Viewer::NextEntry(bool forward) {
   }
 }
 
-void Viewer::Move(const Key& key) {
+void Viewer::Move(Action action) {
   const auto page = static_cast<std::ptrdiff_t>(std::max(BodyRows(), 1));
   const auto all = static_cast<std::ptrdiff_t>(LineCount());
   std::ptrdiff_t by = 0;
-  switch (key.code) {
-    case KeyCode::kUp: by = -1; break;
-    case KeyCode::kDown: by = 1; break;
-    case KeyCode::kPageUp: by = -page; break;
-    case KeyCode::kPageDown: by = page; break;
-    case KeyCode::kHome: by = -all; break;
-    case KeyCode::kEnd: by = all; break;
+  switch (action) {
+    case Action::kLineUp: by = -1; break;
+    case Action::kLineDown: by = 1; break;
+    case Action::kPageUp: by = -page; break;
+    case Action::kPageDown: by = page; break;
+    case Action::kFirstLine: by = -all; break;
+    case Action::kLastLine: by = all; break;
     default: return;
   }
   if (page_.list) {
@@ -492,6 +498,20 @@ void Viewer::Scroll(std::ptrdiff_t by) {
   const std::size_t count = LineCount();
   const std::size_t rows = static_cast<std::size_t>(std::max(BodyRows(), 1));
   page_.top = Clamped(static_cast<std::ptrdiff_t>(page_.top) + by, count > rows ? count - rows : 0);
+  const std::size_t room = static_cast<std::size_t>(std::max(TextColumns(), 1));
+  page_.left = std::min(page_.left, page_.widest > room ? page_.widest - room : 0);
+  if (page_.link && !LinkOnScreen(page_.links[*page_.link])) page_.link.reset();
+}
+
+void Viewer::ScrollSideways(bool right) {
+  const std::size_t room = static_cast<std::size_t>(std::max(TextColumns(), 1));
+  const std::size_t step = std::max<std::size_t>(room / 2, 1);
+  const std::size_t most = page_.widest > room ? page_.widest - room : 0;
+  if (right ? page_.left >= most : page_.left == 0) {
+    message_ = right ? "No line of the entry goes on to the right" : "The entry is at its left edge";
+    return;
+  }
+  page_.left = right ? std::min(page_.left + step, most) : page_.left - std::min(page_.left, step);
   if (page_.link && !LinkOnScreen(page_.links[*page_.link])) page_.link.reset();
 }
 
@@ -532,13 +552,21 @@ void Viewer::StepLink(bool forward) {
     if (next == kNone) next = forward ? 0 : count - 1;
   }
   page_.link = next;
-  if (!page_.links[next].see_also) ShowLine(page_.links[next].text.line);
+  const Link& link = page_.links[next];
+  if (link.see_also) return;
+  ShowLine(link.text.line);
+  // A link past the window's edge brings its columns into sight.
+  const std::size_t room = static_cast<std::size_t>(std::max(TextColumns(), 1));
+  if (link.text.begin < page_.left || link.text.end > page_.left + room)
+    page_.left = link.text.end > room ? std::min(link.text.begin, link.text.end - room) : 0;
 }
 
 bool Viewer::LinkOnScreen(const Link& link) const {
   if (link.see_also) return true;
+  const std::size_t room = static_cast<std::size_t>(std::max(TextColumns(), 0));
   return link.text.line >= page_.top &&
-         link.text.line < page_.top + static_cast<std::size_t>(std::max(BodyRows(), 0));
+         link.text.line < page_.top + static_cast<std::size_t>(std::max(BodyRows(), 0)) &&
+         link.text.end > page_.left && link.text.begin < page_.left + room;
 }
 
 void Viewer::OpenMenu() {
@@ -547,69 +575,54 @@ void Viewer::OpenMenu() {
     return;
   }
   const guide::EntryLinks& links = page_.record.links;
-  const bool home_known = page_.offset != guide::layout::kNoOffset && links.menu < map_.menus().size();
+  const bool home_known =
+      page_.offset != guide::layout::kNoOffset && !page_.made && links.menu < map_.menus().size();
   menu_ = home_known ? links.menu : 0;
   menu_prompt_ = home_known && links.prompt < map_.menus()[menu_].prompts.size() ? links.prompt : 0;
   mode_ = Mode::kMenu;
 }
 
-void Viewer::RunSearch(bool forward, bool from_here) {
-  if (!search_) {
-    message_ = "No search yet: / searches";
+void Viewer::ListOthers() {
+  std::optional<Followed> reference = followed_;
+  if (page_.link && !page_.links[*page_.link].see_also) {
+    const TextLink& link = page_.links[*page_.link].text;
+    const std::string shown = guide::DisplayedText(StoredLine(link.line));
+    reference = Followed{shown.substr(link.begin, link.end - link.begin),
+                         map_.records()[PlaceOf(link.line).record].offset};
+  }
+  if (!reference) {
+    message_ = "No reference yet: o lists the entries a link or g matches";
     return;
   }
-  const std::size_t here =
-      page_.offset == guide::layout::kNoOffset ? guide::GuideMap::kNotFound : map_.Find(page_.offset);
-  guide::TextPlace from;
-  bool at_from = true;
-  if (here == guide::GuideMap::kNotFound) {
-    from = {};
-  } else if (!from_here && search_->hit && search_->hit->record == here) {
-    from = *search_->hit;
-    at_from = false;
-  } else {
-    from = {here, page_.list ? page_.cursor : page_.top, 0};
-  }
-  guide::TextPlace found;
-  bool wrapped = false;
-  const bool matched = forward ? search_core_.Next(search_->matcher, from, at_from, found, wrapped)
-                               : search_core_.Previous(search_->matcher, from, found, wrapped);
-  if (!matched) {
-    message_ = "Not found: " + Quoted(search_->text);
+  const std::vector<Choice> choices = references_.Choices(reference->reference, reference->from);
+  if (choices.size() < 2) {
+    message_ = choices.empty() ? "Nothing found for " + Quoted(reference->reference)
+                               : "Only one entry matches " + Quoted(reference->reference);
     return;
   }
-  search_->hit = found;
-  const std::uint32_t offset = map_.records()[found.record].offset;
-  if (offset != page_.offset) {
-    if (!Open({offset, found.line}, "", true)) return;
-    trail_.clear();
+  auto made = std::make_shared<MadeList>();
+  made->title = std::string(kChooserTitle) + std::string(guide::TrimBlanks(reference->reference));
+  std::size_t key_width = 0;
+  for (const Choice& choice : choices) key_width = std::max(key_width, choice.key.size());
+  for (const Choice& choice : choices) {
+    std::string item = choice.key;
+    if (key_width > 0) item.resize(key_width + 2, ' ');
+    made->items.push_back(item + choice.title);
+    made->targets.push_back(choice.target);
   }
-  if (page_.list) {
-    page_.cursor = found.line;
-    MoveCursor(0);
-  } else {
-    const std::size_t rows = static_cast<std::size_t>(std::max(BodyRows(), 1));
-    if (found.line < page_.top || found.line >= page_.top + rows) page_.top = found.line;
-    Scroll(0);
-  }
-  if (wrapped)
-    message_ = forward ? "The search went on from the first entry" : "The search went on from the last entry";
-}
-
-void Viewer::RunGoto() {
-  const std::string_view typed = guide::TrimBlanks(prompt_);
-  if (typed.empty()) return;
-  LinkTarget target;
-  if (!references_.Resolve(typed, page_.offset, target)) {
-    message_ = "Nothing found for " + Quoted(typed);
-    return;
-  }
-  if (Open(target, typed, true)) trail_.clear();
+  trail_.clear();
+  OpenMade(std::move(made), true);
 }
 
 std::size_t Viewer::LineCount() const {
+  if (page_.made) return page_.made->items.size();
   if (page_.offset == guide::layout::kNoOffset) return 0;
-  return page_.list ? page_.record.items.size() : page_.record.lines.size();
+  return page_.list ? page_.record.items.size() : page_.lines.size();
+}
+
+const std::string& Viewer::StoredLine(std::size_t line) const {
+  if (page_.made) return page_.made->items[line];
+  return page_.list ? page_.record.items[line].text : page_.lines[line];
 }
 
 }  // namespace view

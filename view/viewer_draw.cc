@@ -4,7 +4,6 @@
 
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
-#include "view/key_help.h"
 #include "view/viewer.h"
 
 namespace view {
@@ -15,10 +14,14 @@ namespace {
 constexpr int kTextMargin = 1;
 constexpr std::string_view kSeeAlsoLabel = "See also: ";
 constexpr int kSeeAlsoGap = 2;
+// The key column of a section list, and the blanks after it.
+constexpr std::size_t kWidestKey = 24;
+constexpr int kKeyGap = 2;
+// Shown at a window's edge where a line goes on past it: code page 437's guillemets.
+constexpr unsigned char kMoreLeft = 0xAE, kMoreRight = 0xAF;
 constexpr std::string_view kMenuBarHint = "F1 Keys ";
 constexpr std::string_view kSearchPrefix = "/";
 constexpr std::string_view kGotoPrefix = "Go to: ";
-constexpr std::string_view kHelpHeading = "The viewer's keys (any other key goes back)";
 constexpr char kStatusBar = '\xB3';  // the box character's vertical line
 // Code page 437's single-line box characters.
 constexpr unsigned char kBoxTopLeft = 0xDA, kBoxTopRight = 0xBF, kBoxBottomLeft = 0xC0,
@@ -69,15 +72,27 @@ int PutWritten(Screen& screen, int row, int column, std::string_view written, Ce
   return put.column;
 }
 
-// Underlines or reverses cells that are drawn already.
-void Mark(Screen& screen, int row, int column, int count, bool underline, bool reverse) {
+// How cells already drawn are set off: a link, the link Tab has reached, a search's match
+// and the match it went to last.
+enum class Emphasis { kLink, kChosenLink, kMatch, kCurrentMatch };
+
+void Emphasize(Screen& screen, int row, int column, int count, Emphasis emphasis) {
   for (int at = column; at < column + count; ++at) {
     if (!screen.Contains(row, at)) continue;
     Cell cell = screen.At(row, at);
-    if (underline) cell.style.underline = true;
-    if (reverse) {
-      cell.style.reverse = !cell.style.reverse;
-      cell.style.bold = true;
+    switch (emphasis) {
+      case Emphasis::kLink: cell.style.underline = true; break;
+      case Emphasis::kChosenLink:
+        cell.style.underline = true;
+        cell.style.reverse = !cell.style.reverse;
+        cell.style.bold = true;
+        break;
+      case Emphasis::kMatch: cell.style.reverse = !cell.style.reverse; break;
+      case Emphasis::kCurrentMatch:
+        cell.style.reverse = !cell.style.reverse;
+        cell.style.bold = true;
+        cell.style.underline = true;
+        break;
     }
     screen.Set(row, at, cell);
   }
@@ -121,10 +136,22 @@ std::string LastName(const std::string& path) {
 
 int Viewer::BodyTop() const {
   const std::vector<SeeAlsoSpot> spots = SeeAlsoSpots();
-  return spots.empty() ? 1 : spots.back().row + 1;
+  const int below = spots.empty() ? 1 : spots.back().row + 1;
+  // An entry's title stands on the row above its text, while a row of text stays in sight.
+  return !page_.list && !page_.heading.empty() && rows_ - below > 2 ? below + 1 : below;
 }
 
 int Viewer::BodyRows() const { return std::max(rows_ - BodyTop() - 1, 0); }
+
+int Viewer::TextColumns() const { return std::max(columns_ - kTextMargin, 0); }
+
+std::size_t Viewer::KeyWidth() const {
+  if (!page_.list || page_.made || page_.offset == guide::layout::kNoOffset) return 0;
+  std::size_t widest = 0;
+  for (std::size_t item = 0; item < page_.record.items.size(); ++item)
+    widest = std::max(widest, references_.ItemKey(page_.offset, item).size());
+  return std::min(widest, kWidestKey);
+}
 
 std::vector<Viewer::SeeAlsoSpot> Viewer::SeeAlsoSpots() const {
   std::vector<SeeAlsoSpot> spots;
@@ -149,6 +176,7 @@ void Viewer::Draw(Screen& screen) const {
   if (rows_ == 0) return;
   DrawMenuBar(screen);
   DrawSeeAlsos(screen);
+  DrawHeading(screen);
   DrawBody(screen);
   DrawStatus(screen);
   switch (mode_) {
@@ -184,14 +212,22 @@ void Viewer::DrawSeeAlsos(Screen& screen) const {
     const bool chosen =
         page_.link && page_.links[*page_.link].see_also && page_.links[*page_.link].index == index;
     CellStyle style = kUnderline;
-    style.reverse = chosen;
+    style.reverse = style.bold = chosen;
     PutWritten(screen, spots[index].row, spots[index].column, page_.record.see_alsos[index].name, style);
   }
 }
 
+void Viewer::DrawHeading(Screen& screen) const {
+  if (page_.list || page_.heading.empty() || BodyTop() < 2) return;
+  screen.Put(BodyTop() - 1, kTextMargin, page_.heading, kBold);
+}
+
 void Viewer::DrawBody(Screen& screen) const {
-  if (page_.offset == guide::layout::kNoOffset) return;
+  if (page_.offset == guide::layout::kNoOffset && !page_.made) return;
   const int top = BodyTop();
+  const int key_width = static_cast<int>(KeyWidth());
+  const int left = static_cast<int>(page_.left);
+  const std::optional<std::size_t> hit_line = search_ && search_->hit ? LineOf(*search_->hit) : std::nullopt;
   std::string displayed;
   for (int row = 0; row < BodyRows(); ++row) {
     const std::size_t line = page_.top + static_cast<std::size_t>(row);
@@ -202,26 +238,47 @@ void Viewer::DrawBody(Screen& screen) const {
       base = kReverse;
       screen.Fill(at, 0, columns_, ' ', base);
     }
-    const std::string& stored = page_.list ? page_.record.items[line].text : page_.record.lines[line];
-    PutStored(screen, at, kTextMargin, stored, base);
+    const std::string& stored = StoredLine(line);
+    int column = kTextMargin - left;
+    if (page_.made) {
+      screen.Put(at, kTextMargin, stored, base);
+    } else {
+      if (key_width > 0) {
+        std::string key = references_.ItemKey(page_.offset, line);
+        key.resize(static_cast<std::size_t>(key_width), ' ');
+        screen.Put(at, kTextMargin, key, base);
+        column = kTextMargin + key_width + kKeyGap;
+      }
+      PutStored(screen, at, column, stored, base);
+    }
     for (std::size_t index = 0; index < page_.links.size(); ++index) {
       const Link& link = page_.links[index];
       if (link.see_also || link.text.line != line) continue;
-      const bool chosen = page_.link == index;
-      Mark(screen, at, kTextMargin + static_cast<int>(link.text.begin),
-           static_cast<int>(link.text.end - link.text.begin), true, chosen);
+      Emphasize(screen, at, column + static_cast<int>(link.text.begin),
+                static_cast<int>(link.text.end - link.text.begin),
+                page_.link == index ? Emphasis::kChosenLink : Emphasis::kLink);
     }
-    if (!search_) continue;
     guide::DisplayedTextInto(displayed, stored);
-    for (std::size_t match = search_->matcher.Find(displayed); match != std::string::npos;
-         match = search_->matcher.Find(displayed, match + search_->matcher.size()))
-      Mark(screen, at, kTextMargin + static_cast<int>(match), static_cast<int>(search_->matcher.size()),
-           false, true);
+    if (search_) {
+      const std::size_t size = search_->matcher.size();
+      for (std::size_t match = search_->matcher.Find(displayed); match != std::string::npos;
+           match = search_->matcher.Find(displayed, match + std::max<std::size_t>(size, 1))) {
+        const bool current = hit_line == line && search_->hit->column == match;
+        Emphasize(screen, at, column + static_cast<int>(match), static_cast<int>(size),
+                  current ? Emphasis::kCurrentMatch : Emphasis::kMatch);
+      }
+    }
+    // The marks of a line that goes on past the window's edges.
+    if (!page_.list) {
+      if (left > 0 && !displayed.empty()) screen.Set(at, 0, {kMoreLeft, kReverse});
+      if (displayed.size() > page_.left + static_cast<std::size_t>(TextColumns()))
+        screen.Set(at, columns_ - 1, {kMoreRight, kReverse});
+    }
   }
 }
 
 std::string Viewer::Position() const {
-  if (page_.offset == guide::layout::kNoOffset) return "";
+  if (page_.offset == guide::layout::kNoOffset && !page_.made) return "";
   const std::size_t count = LineCount();
   if (page_.list) {
     if (count == 0) return "No items";
@@ -229,8 +286,12 @@ std::string Viewer::Position() const {
   }
   if (count == 0) return "No lines";
   const std::size_t last = std::min(page_.top + static_cast<std::size_t>(std::max(BodyRows(), 1)), count);
-  return "Lines " + std::to_string(page_.top + 1) + "-" + std::to_string(last) + " of " +
-         std::to_string(count);
+  std::string position =
+      "Lines " + std::to_string(page_.top + 1) + "-" + std::to_string(last) + " of " + std::to_string(count);
+  // A wide entry says which column the window's edge shows.
+  if (page_.left > 0 || page_.widest > static_cast<std::size_t>(TextColumns()))
+    position += ", col " + std::to_string(page_.left + 1);
+  return position;
 }
 
 void Viewer::DrawStatus(Screen& screen) const {
@@ -314,17 +375,12 @@ void Viewer::DrawCredits(Screen& screen) const {
 }
 
 void Viewer::DrawHelp(Screen& screen) const {
-  std::vector<std::string_view> lines = {kHelpHeading, ""};
-  for (std::string_view rest = kKeyHelp; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
   const int rows = std::max(rows_ - 2, 0);
   for (int row = 0; row < rows; ++row) {
     screen.Fill(1 + row, 0, columns_, ' ', kPlain);
     const std::size_t line = help_top_ + static_cast<std::size_t>(row);
-    if (line < lines.size()) screen.Put(1 + row, kTextMargin, lines[line], line == 0 ? kBold : kPlain);
+    if (line < help_lines_.size())
+      screen.Put(1 + row, kTextMargin, help_lines_[line], line == 0 ? kBold : kPlain);
   }
 }
 
