@@ -7,8 +7,9 @@ one after the other:
 
 - dump: `loomwright-ng dump INTER.NG` to /dev/null, the time to read every record;
 - open: `loomwright-ng view INTER.NG` on a pseudo-terminal, from its start until its
-  first screen has been painted (its status line's position is on the screen);
-  then q is typed, and the viewer's peak memory is taken when it has ended;
+  first screen has been painted (its status line's position is on the screen); the
+  viewer builds the list index after that screen. Then q is typed, and the viewer's
+  peak memory, index included, is taken when it has ended;
 - search: `loomwright-ng search INTER.NG TEXT` for a text no entry holds, so the
   whole guide is scanned, to /dev/null.
 
@@ -18,7 +19,7 @@ measured in one more round of each, under /usr/bin/time (a child forked from Pyt
 would count Python's pages too). Prints one Markdown table and the targets, and exits
 1 when one is missed:
 
-- opening the guide, index included, under 0.15 s at 1x;
+- the first screen within 0.05 s at every scale, however large the guide;
 - a whole-guide search under 0.2 s at 1x;
 - the viewer holds the list index and the entry on the screen, never the guide: from the
   smallest scale to the largest its peak memory grows by less than half what the guide
@@ -26,7 +27,7 @@ would count Python's pages too). Prints one Markdown table and the targets, and 
 
 Environment: NG (the loomwright-ng binary; default build/release/loomwright-ng,
 built with the release preset when missing), LOOMWRIGHT (the converter, beside
-it), BENCH_DIR (default /tmp/loomwright-view-bench), SCALES (default "1 4"),
+it), BENCH_DIR (default /tmp/loomwright-view-bench), SCALES (default "1 8"),
 REPEATS (default 11).
 """
 
@@ -39,7 +40,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OPEN_TARGET_S = 0.15
+OPEN_TARGET_S = 0.05
 SEARCH_TARGET_S = 0.2
 # The viewer's memory may grow with the list's index, by less than this share of the guide.
 MEMORY_SHARE_LIMIT = 0.5
@@ -140,7 +141,7 @@ def main():
     if not os.access(TIME, os.X_OK):
         fail(f"{TIME} is missing (Debian package 'time')")
     bench_dir = os.environ.get("BENCH_DIR", "/tmp/loomwright-view-bench")
-    scales = [int(scale) for scale in os.environ.get("SCALES", "1 4").split()]
+    scales = [int(scale) for scale in os.environ.get("SCALES", "1 8").split()]
     repeats = int(os.environ.get("REPEATS", "11"))
     rows = []
     for scale in scales:
@@ -174,7 +175,9 @@ def main():
     guide_growth_kb = (last["mb"] - first["mb"]) * 1e6 / 1024
     share = (last["open_kb"] - first["open_kb"]) / guide_growth_kb if guide_growth_kb > 0 else 0.0
     targets = [
-        (f"open at {first['scale']}x under {OPEN_TARGET_S} s", first["open"] < OPEN_TARGET_S),
+        (f"the first screen within {OPEN_TARGET_S} s at {row['scale']}x", row["open"] < OPEN_TARGET_S)
+        for row in rows
+    ] + [
         (f"search at {first['scale']}x under {SEARCH_TARGET_S} s", first["search"] < SEARCH_TARGET_S),
         (f"view's peak memory from {first['scale']}x to {last['scale']}x grows by less than "
          f"{MEMORY_SHARE_LIMIT} of the guide's growth ({share:.2f})", share < MEMORY_SHARE_LIMIT),

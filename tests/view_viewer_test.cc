@@ -697,6 +697,15 @@ TEST(Viewer, TheListsOwnReferencesAreLinks) {
   EXPECT_TRUE(divide.Screen().At(4, static_cast<int>(divide.Row(4).find("INT 01"))).style.underline);
 }
 
+TEST(Viewer, TheFirstScreenWaitsForNoIndex) {
+  ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
+  Opened opened(SampleListGuide());
+  EXPECT_EQ(opened.Row(1), "  INT 00");
+  EXPECT_FALSE(opened.links.built());
+  opened.links.Prepare();
+  EXPECT_TRUE(opened.links.built());
+}
+
 TEST(Viewer, AnEntryOfPartsIsOneEntry) {
   ASSERT_FALSE(SampleListGuide().empty()) << "the sample list did not convert and build";
   Opened opened(SampleListGuide());

@@ -26,6 +26,7 @@ class ListLinks : public ReferenceLinks {
 
   /// The index, built on the first call.
   const list::ListIndex& index();
+  bool built() const { return index_.has_value(); }
   void LinksIn(const guide::Record& entry, std::vector<TextLink>& links) override;
   bool Resolve(std::string_view typed, std::uint32_t from, LinkTarget& target) override;
   std::vector<Choice> Choices(std::string_view typed, std::uint32_t from) override;

@@ -227,7 +227,11 @@ void Viewer::HelpKey(const Key& key) {
 
 bool Viewer::Load(std::uint32_t offset, Page& page) {
   std::string damage;
-  const std::vector<std::uint32_t> parts = references_.PartsOf(offset);
+  // Only a long entry may be one of parts: a list never waits for the index.
+  const std::size_t mapped = map_.Find(offset);
+  const bool long_entry =
+      mapped != guide::GuideMap::kNotFound && map_.records()[mapped].type == guide::RecordType::kLongEntry;
+  const std::vector<std::uint32_t> parts = long_entry ? references_.PartsOf(offset) : std::vector<std::uint32_t>();
   const std::uint32_t first = parts.empty() ? offset : parts.front();
   if (!reader_.ReadAt(first, page.record, damage)) {
     message_ = damage;
