@@ -102,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckLinks(index, reader, map, part.record, line);
       }
     }
-    const std::string page =
-        list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
+    const std::string page = list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
     if (!page_keys.insert(page).second) Violation("two entries share a page key");
     index.KeyedTitle(entry);
     for (const std::string& typed : {index.ShortReference(entry), index.ReferenceText(entry)}) {

@@ -10,7 +10,6 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
-#include "list/list_index.h"
 #include "html/entry_page.h"
 #include "html/index_page.h"
 #include "html/list_site.h"
@@ -18,6 +17,7 @@
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/style_sheet.h"
+#include "list/list_index.h"
 
 namespace html {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "list/list_index.h"
 #include "html/line_links.h"
 #include "html/search_page.h"
 #include "html/site_plan.h"
+#include "list/list_index.h"
 
 namespace html {
 

@@ -231,7 +231,8 @@ bool Viewer::Load(std::uint32_t offset, Page& page) {
   const std::size_t mapped = map_.Find(offset);
   const bool long_entry =
       mapped != guide::GuideMap::kNotFound && map_.records()[mapped].type == guide::RecordType::kLongEntry;
-  const std::vector<std::uint32_t> parts = long_entry ? references_.PartsOf(offset) : std::vector<std::uint32_t>();
+  const std::vector<std::uint32_t> parts =
+      long_entry ? references_.PartsOf(offset) : std::vector<std::uint32_t>();
   const std::uint32_t first = parts.empty() ? offset : parts.front();
   if (!reader_.ReadAt(first, page.record, damage)) {
     message_ = damage;
