@@ -16,6 +16,8 @@
 #include "loomwright_version.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
+#include "textfile/ascii.h"
+#include "textfile/strings.h"
 
 namespace {
 
@@ -52,10 +54,7 @@ std::vector<std::string> WordsOf(const std::string& line) {
   return words;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Upper(std::string text) { return textfile::UpperCase(text); }
 
 // A page as a reader sees it, without fonts, in lines long enough never to wrap.
 std::string RenderedPage(const std::string& page) {
@@ -186,8 +185,7 @@ TEST(Documentation, TheManualPagesKeepTheSectionOrderOfManPages7) {
     if (rendered.empty()) GTEST_SKIP() << "groff cannot render the page here";
     std::vector<std::string> headings;
     for (const std::string& line : LinesOf(rendered))
-      if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) &&
-          line.find('(') == std::string::npos)
+      if (!line.empty() && textfile::IsAsciiUpper(line[0]) && line.find('(') == std::string::npos)
         headings.push_back(line);
     std::vector<std::string> known;
     std::copy_if(order.begin(), order.end(), std::back_inserter(known), [&](const std::string& section) {

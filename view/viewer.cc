@@ -6,6 +6,7 @@
 #include "guide/display_text.h"
 #include "guide/reference_match.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 #include "view/key_help.h"
 
 namespace view {
@@ -35,7 +36,7 @@ std::string Count(std::size_t count, std::string_view one, std::string_view many
 
 // Smart case, as less -i: a text with no capital letter matches either case.
 bool HasCapital(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char byte) { return byte >= 'A' && byte <= 'Z'; });
+  return std::any_of(text.begin(), text.end(), textfile::IsAsciiUpper);
 }
 
 std::size_t Clamped(std::ptrdiff_t value, std::size_t high) {
