@@ -20,11 +20,11 @@
 #include "guide/text_rules.h"
 #include "html/html_edition.h"
 #include "loomwright_version.h"
+#include "textfile/code_page_437.h"
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
 #include "textfile/strings.h"
-#include "textfile/terminal.h"
 #include "view/key_help.h"
 #include "view/run_view.h"
 
@@ -137,10 +137,10 @@ int UsageError(const std::string& message);
 
 int RunSearch(const Invocation& call) {
   std::string text;
-  if (!textfile::terminal::TypedText(call.operands[1], text))
+  if (!textfile::cp437::TypedText(call.operands[1], text))
     return UsageError("TEXT holds a character that code page 437 does not have");
   const bool matched = guide::SearchGuide(guide::FindIgnoringCase(call.operands[0]), text,
-                                          call.Has(kIgnoreCaseFlag), textfile::terminal::LocaleIsUtf8());
+                                          call.Has(kIgnoreCaseFlag), textfile::platform::LocaleIsUtf8());
   return matched ? kMatchedStatus : kNoMatchStatus;
 }
 
