@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/temporary_directory.h"
 #include "guide/display_text.h"
 #include "guide/error.h"
 #include "guide/layout.h"
@@ -62,7 +63,7 @@ void CheckLinks(const list::ListIndex& index, guide::GuideReader& reader, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/list-index-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("list-index-fuzz");
   if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
   guide_path = pattern + "/G.NG";
   static const std::string directory = pattern;
@@ -102,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckLinks(index, reader, map, part.record, line);
       }
     }
-    const std::string page =
-        list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
+    const std::string page = list::InterruptDigits(index.entry(entry).interrupt) + "/" + index.PageKey(entry);
     if (!page_keys.insert(page).second) Violation("two entries share a page key");
     index.KeyedTitle(entry);
     for (const std::string& typed : {index.ShortReference(entry), index.ReferenceText(entry)}) {
