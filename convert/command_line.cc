@@ -123,7 +123,7 @@ int RunCommandLine(std::span<const char* const> arguments) {
       return kUsageExitStatus;
     }
   }
-  return Run();
+  return Run(line.directories);
 }
 
 }  // namespace convert
