@@ -37,12 +37,13 @@ bool IsRedraw(const Key& key) { return key.code == KeyCode::kControl && key.char
 }  // namespace
 
 int RunView(const std::string& path, std::string& refusal) {
+  // The file first: a missing guide is the user's first mistake, whatever the screen.
+  guide::GuideReader reader(path);
   const terminal::Capabilities capabilities = terminal::Inspect();
   if (!capabilities.full_screen) {
     refusal = "view needs a full screen: " + capabilities.refusal;
     return kNoScreenStatus;
   }
-  guide::GuideReader reader(path);
   const guide::GuideMap map(reader);
   ListLinks links(reader, map);
   Viewer viewer(reader, map, links);
