@@ -220,8 +220,9 @@ constexpr Verb kVerbs[] = {
      guide::kGuideErrorStatus},
     {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",
      "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
-     "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
-     "nothing did (or on an error), 2 on a usage error, as grep.\n",
+     "no ^ codes, blank runs spelled out; an empty TEXT matches every line. Exit\n"
+     "status 0 when something matched, 1 when nothing did, 2 on an error (a missing\n"
+     "or damaged guide, a write error) or a usage error, as grep.\n",
      2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch, kSearchErrorStatus},
     {"html",
      "GUIDE DIR",
@@ -282,7 +283,7 @@ std::string ProgramHelp() {
       "Exit status:\n"
       "  0  done\n"
       "  1  a source, object or guide error, named by its FILE:LINE: message line\n"
-      "  2  a usage error\n"
+      "  2  a usage error; search's errors too, as grep's (1: nothing matched)\n"
       "\n"
       "'loomwright-ng VERB --help' shows one verb's help.\n"
       "Full documentation: man loomwright-ng\n";
