@@ -233,14 +233,19 @@ bool IsReportLine(std::string_view line) {
 }
 
 // A fatal stop adds one line naming its cause; nothing else writes there.
+// A report and a start-up stop each give one reason line; a finished run gives none.
 void CheckReason(int status, const std::string& reason) {
-  if (status != 255) {
-    Require(reason.empty(), "standard error of a run without a report: " + reason);
+  if (status == 0) {
+    Require(reason.empty(), "standard error of a finished run: " + reason);
     return;
   }
   Require(BeginsWith(reason, kReasonPrefix) && reason.size() > kReasonPrefix.size() + 1 &&
               reason.back() == '\n' && reason.find('\n') == reason.size() - 1,
           "not one reason line: " + reason);
+  if (status == 1)
+    Require(BeginsWith(reason.substr(kReasonPrefix.size()), "INTERRUP.1ST: ") ||
+                BeginsWith(reason.substr(kReasonPrefix.size()), "INTERRUP.A: "),
+            "a start-up stop that names no missing file: " + reason);
 }
 
 void CheckScreen(int status, const std::string& screen) {
