@@ -42,11 +42,23 @@ constexpr char kHelpText[] =
     "\n"
     "Full documentation: man loomwright\n";
 
-void WriteOut(std::string_view text) { textfile::platform::WriteStandardOutput(text.data(), text.size()); }
+// Help or version text that cannot be written is a failure, as a write error is for
+// loomwright-ng; a reader that has gone ends the run as it ends any program.
+constexpr int kWriteErrorStatus = 1;
 
 void WriteError(const std::string& message) {
   const std::string line = std::string(kProgramName) + ": " + message + "\n";
   textfile::platform::WriteStandardError(line.data(), line.size());
+}
+
+int WriteOut(std::string_view text) {
+  using textfile::platform::Failure;
+  Failure failure = Failure::kNone;
+  textfile::platform::WriteAll(textfile::platform::StandardOutputFile(), text.data(), text.size(), failure);
+  if (failure == Failure::kNone) return 0;
+  if (failure == Failure::kBrokenPipe) return textfile::platform::StatusAfterBrokenPipe();
+  WriteError("write error: " + std::string(textfile::FailureWords(failure)));
+  return kWriteErrorStatus;
 }
 
 CommandLine UsageError(std::string message) {
@@ -93,10 +105,10 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
 int RunCommandLine(std::span<const char* const> arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.request) {
-    case Request::kHelp: WriteOut(kHelpText); return 0;
+    case Request::kHelp: return WriteOut(kHelpText);
     case Request::kVersion:
-      WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" + kLoomwrightCopyrightLines);
-      return 0;
+      return WriteOut(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" +
+                      kLoomwrightCopyrightLines);
     case Request::kUsageError:
       WriteError(line.usage_error + "\nTry '" + kProgramName + " --help'.");
       return kUsageExitStatus;
@@ -111,7 +123,7 @@ int RunCommandLine(std::span<const char* const> arguments) {
       return kUsageExitStatus;
     }
   }
-  return Run();
+  return Run(line.directories);
 }
 
 }  // namespace convert

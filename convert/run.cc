@@ -2,6 +2,7 @@
 #include "convert/run.h"
 
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "convert/credits.h"
@@ -12,6 +13,8 @@
 #include "textfile/console.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
+#include "textfile/platform.h"
+#include "textfile/strings.h"
 #include "textfile/text_file.h"
 
 namespace convert {
@@ -41,7 +44,23 @@ textfile::FatalStop ExplainedByPhase(const textfile::FatalStop& stop) {
   }
 }
 
-void ShowStartUpStop(bool introduction_missing) {
+// Where the run looked, as the user named it: the screen's words say "the current
+// directory" whatever -C gave, so a log needs this line.
+std::string PlaceWords(std::span<const std::string> directories) {
+  if (directories.empty()) return "the current directory";
+  std::string words = "directory '" + textfile::Printable(directories.back()) + "'";
+  // -C a -C b: b is entered from a.
+  for (std::size_t at = 0; at + 1 < directories.size(); ++at)
+    words += (at == 0 ? ", entered from '" : " then '") + textfile::Printable(directories[at]) + "'";
+  return words;
+}
+
+void ShowStartUpStop(bool introduction_missing, std::span<const std::string> directories) {
+  // The screen's lines are the original's; standard error names the file and the place.
+  const std::string missing =
+      introduction_missing ? std::string(kIntroductionFileName) : DataFileName(kFirstDataLetter);
+  const std::string reason =
+      "loomwright: " + missing + ": not found in " + PlaceWords(directories) + "; nothing was converted\n";
   textfile::ClearScreen();
   textfile::WriteConsoleLine(kBanner);
   textfile::WriteConsoleLine("");
@@ -52,6 +71,7 @@ void ShowStartUpStop(bool introduction_missing) {
     textfile::WriteConsoleLine(kDataFilesMissing2);
     textfile::WriteConsoleLine("");
   }
+  textfile::platform::WriteStandardError(reason.data(), reason.size());
 }
 
 void RunPhases(RunValues& values) {
@@ -76,15 +96,15 @@ void RunPhases(RunValues& values) {
   WriteBoxChart();
 }
 
-int Convert(RunValues& values) {
+int Convert(RunValues& values, std::span<const std::string> directories) {
   textfile::SetContext(phase::kStartUp);
   textfile::ClearScreen();
   if (!textfile::IsPresent(kIntroductionFileName)) {
-    ShowStartUpStop(true);
+    ShowStartUpStop(true, directories);
     return kNothingConvertedStatus;
   }
   if (!textfile::IsPresent(DataFileName(kFirstDataLetter))) {
-    ShowStartUpStop(false);
+    ShowStartUpStop(false, directories);
     return kNothingConvertedStatus;
   }
   RunPhases(values);
@@ -94,12 +114,12 @@ int Convert(RunValues& values) {
 
 }  // namespace
 
-int Run() {
+int Run(std::span<const std::string> directories) {
   textfile::StartNewRun();
   last_run_values = RunValues{};
   try {
     try {
-      return Convert(last_run_values);
+      return Convert(last_run_values, directories);
     } catch (const std::bad_alloc&) {
       textfile::Fatal(textfile::ErrorCode::kOutOfStringSpace, textfile::operation::kMemory);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ inline constexpr std::uint16_t kBoxChart = 0x0A00;
 
 /// Runs the whole conversion in the current directory; returns the exit status
 /// (0, kNothingConvertedStatus after a start-up stop, or 255 after the fatal report).
-/// Safe to call again in the same process.
-int Run();
+/// `directories` are the -C operands that led there, as given: a start-up stop names
+/// them on standard error. Safe to call again in the same process.
+int Run(std::span<const std::string> directories = {});
 
 /// A run that stopped because INTERRUP.1ST or INTERRUP.A is missing converted
 /// nothing: a failure, so that `loomwright && loomwright-ng make` stops there.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building needs when it is missing, builds both programs, converts the
 # bundled sample list in ./scratch, builds its guide INTER.NG there and shows the guide's
-# header and menus, and how to read it.
+# header and menus, how to read it, and how to put the programs on the PATH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
@@ -31,3 +31,5 @@ echo "== read it:"
 echo "   $bin/loomwright-ng view scratch/INTER.NG        # full screen, in this terminal"
 echo "   $bin/loomwright-ng search scratch/INTER.NG OPEN # the entries that mention OPEN"
 echo "   $bin/loomwright-ng html scratch/INTER.NG scratch/site && xdg-open scratch/site/index.html"
+echo "== run them by name, as the README does: put them on this shell's PATH (or install them, README)"
+echo "   export PATH=\"$PWD/$bin:\$PATH\""

@@ -35,6 +35,9 @@
 #include "convert/run.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/input_parts.h"
+#include "fuzz/temporary_directory.h"
+#include "textfile/ascii.h"
+#include "textfile/strings.h"
 #include "textfile/text_file.h"
 
 namespace {
@@ -88,8 +91,7 @@ struct InputFile {
 bool IsSafeName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName || name.front() == '.') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
+    return textfile::IsAsciiLetterOrDigit(c) || c == '.' || c == '_' || c == '-';
   });
 }
 
@@ -134,18 +136,10 @@ void MakeInputFile(const InputFile& file, const std::string& previous) {
 
 int OpenDescriptorCount() { return static_cast<int>(EntriesOf("/proc/self/fd").size()); }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The DOS shape of a name: upper case, at most 8 characters before the period
 // (more spill over into the extension) and at most 3 after it.
 std::string DosShape(std::string_view name) {
-  const std::string upper = UpperCase(name);
+  const std::string upper = textfile::UpperCase(name);
   const std::size_t period = upper.find('.');
   std::string base = upper.substr(0, period);
   std::string extension = period == std::string::npos ? "" : upper.substr(period + 1);
@@ -164,7 +158,7 @@ std::string EntryFor(const std::vector<std::string>& entries, std::string_view n
   const std::string shaped = DosShape(name);
   if (std::find(entries.begin(), entries.end(), shaped) != entries.end()) return shaped;
   for (const std::string& entry : entries) {
-    if (UpperCase(entry) == shaped) return entry;
+    if (textfile::UpperCase(entry) == shaped) return entry;
   }
   return "";
 }
@@ -207,7 +201,7 @@ FileState StateOf(const std::string& path) {
 
 // The files the run reads, by their names on disk: INTERRUP.1ST and INTERRUP.A to Z in any case.
 bool IsListFile(std::string_view name) {
-  const std::string upper = UpperCase(name);
+  const std::string upper = textfile::UpperCase(name);
   return upper == kIntroductionFile ||
          (upper.size() == kDataFilePrefix.size() + 1 && BeginsWith(upper, kDataFilePrefix) &&
           upper.back() >= 'A' && upper.back() <= kLastLetter);
@@ -239,14 +233,19 @@ bool IsReportLine(std::string_view line) {
 }
 
 // A fatal stop adds one line naming its cause; nothing else writes there.
+// A report and a start-up stop each give one reason line; a finished run gives none.
 void CheckReason(int status, const std::string& reason) {
-  if (status != 255) {
-    Require(reason.empty(), "standard error of a run without a report: " + reason);
+  if (status == 0) {
+    Require(reason.empty(), "standard error of a finished run: " + reason);
     return;
   }
   Require(BeginsWith(reason, kReasonPrefix) && reason.size() > kReasonPrefix.size() + 1 &&
               reason.back() == '\n' && reason.find('\n') == reason.size() - 1,
           "not one reason line: " + reason);
+  if (status == 1)
+    Require(BeginsWith(reason.substr(kReasonPrefix.size()), "INTERRUP.1ST: ") ||
+                BeginsWith(reason.substr(kReasonPrefix.size()), "INTERRUP.A: "),
+            "a start-up stop that names no missing file: " + reason);
 }
 
 void CheckScreen(int status, const std::string& screen) {
@@ -382,9 +381,7 @@ void RemovePlace() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* temp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/loomwright-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("loomwright-fuzz");
   Require(mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
   place.base = pattern;
   place.run = place.base + "/run";

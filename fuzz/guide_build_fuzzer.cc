@@ -29,12 +29,14 @@
 
 #include "fuzz/fuzz_files.h"
 #include "fuzz/input_parts.h"
+#include "fuzz/temporary_directory.h"
 #include "guide/compile.h"
 #include "guide/decompile.h"
 #include "guide/error.h"
 #include "guide/linker.h"
 #include "guide/make.h"
 #include "guide/names.h"
+#include "textfile/ascii.h"
 
 namespace {
 
@@ -61,9 +63,8 @@ bool IsSafeName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName || name.front() == '.') return false;
   // The link file and the guide keep their names, in any letter case.
   if (guide::FoldCase(name).rfind(kLinkFile, 0) == 0) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return textfile::IsAsciiLetterOrDigit(c) || c == '.' || c == '_'; });
 }
 
 std::vector<InputFile> SplitInput(std::string_view input) {
@@ -198,8 +199,8 @@ bool Attempt(const std::function<void()>& body) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/guide_build_fuzzer.XXXXXX";
-  Require(mkdtemp(pattern) != nullptr, "mkdtemp");
+  std::string pattern = fuzz::TemporaryPattern("guide-build-fuzz");
+  Require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
   run_directory = pattern;
   return 0;
 }

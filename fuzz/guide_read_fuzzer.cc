@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/temporary_directory.h"
 #include "guide/decompile.h"
 #include "guide/dump.h"
 #include "guide/error.h"
@@ -74,7 +75,7 @@ bool HoldsExactly(const std::string& path, const std::uint8_t* data, std::size_t
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/guide-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("guide-fuzz");
   if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
   run_directory = pattern;
   const int null_device = open("/dev/null", O_WRONLY);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/temporary_directory.h"
 #include "guide/error.h"
 #include "html/html_edition.h"
 #include "tests/html/site_check.h"
@@ -30,7 +31,7 @@ std::string run_directory;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/html-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("html-fuzz");
   if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
   run_directory = pattern;
   std::atexit([] {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/temporary_directory.h"
 #include "guide/display_text.h"
 #include "guide/error.h"
 #include "guide/layout.h"
@@ -62,7 +63,7 @@ void CheckLinks(const list::ListIndex& index, guide::GuideReader& reader, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/list-index-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("list-index-fuzz");
   if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
   guide_path = pattern + "/G.NG";
   static const std::string directory = pattern;

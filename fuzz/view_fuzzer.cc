@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/temporary_directory.h"
 #include "guide/error.h"
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
@@ -48,7 +49,7 @@ constexpr std::string_view kKeys[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/view-fuzz-XXXXXX";
+  std::string pattern = fuzz::TemporaryPattern("view-fuzz");
   if (mkdtemp(pattern.data()) == nullptr) Violation("mkdtemp failed");
   run_directory = pattern;
   std::atexit([] {

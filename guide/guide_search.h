@@ -52,13 +52,14 @@ class GuideSearch {
   bool Previous(const TextMatcher& matcher, const TextPlace& from, TextPlace& found, bool& wrapped);
 
   /// Calls found(const Record&, std::size_t line, std::string_view displayed) once for
-  /// every record that holds a match, at its first matching line, in guide order.
+  /// every record that holds a match, at its first matching line, in guide order. An
+  /// empty text matches every line, as grep's does.
   template <typename Found>
   void ForEachMatchingRecord(const TextMatcher& matcher, Found&& found) {
     for (std::size_t record = 0; record < map_.records().size(); ++record) {
       if (!Load(record)) continue;
       for (std::size_t line = 0; line < lines_.size(); ++line) {
-        if (matcher.Find(lines_[line]) == std::string_view::npos) continue;
+        if (!matcher.empty() && matcher.Find(lines_[line]) == std::string_view::npos) continue;
         found(record_, line, std::string_view(lines_[line]));
         break;
       }

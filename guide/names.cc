@@ -5,6 +5,7 @@
 
 #include "guide/error.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 #include "textfile/platform.h"
 #include "textfile/strings.h"
 
@@ -58,8 +59,7 @@ bool HasExtension(const std::string& name, std::string_view extension) {
 }
 
 std::string WithExtension(const std::string& base, std::string_view extension) {
-  const bool small_letters =
-      std::any_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool small_letters = std::any_of(base.begin(), base.end(), textfile::IsAsciiLower);
   return base + (small_letters ? std::string(extension) : textfile::UpperCase(extension));
 }
 
@@ -81,7 +81,7 @@ void RequirePlainName(std::string_view name, const std::string& file, long line,
   if (!IsPlainName(name)) Fail(file, line, NotPlain(name, what));
 }
 
-char FoldedByte(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+char FoldedByte(char byte) { return textfile::AsciiLower(byte); }
 
 std::string FoldCase(std::string_view text) {
   std::string folded(text);

@@ -10,14 +10,14 @@ namespace {
 // The bytes that need more than themselves: markup's four (every attribute value is in
 // double quotes, so a single quote is only text), and everything that is not printable
 // ASCII, which the code page maps.
-struct Work {
-  bool needed[256] = {};
-  constexpr Work() {
-    for (int byte = 0; byte < 256; ++byte) needed[byte] = byte < 0x20 || byte >= 0x7F;
-    for (const char byte : {'&', '<', '>', '"'}) needed[static_cast<unsigned char>(byte)] = true;
+struct BytesToEscape {
+  bool escaped[256] = {};
+  constexpr BytesToEscape() {
+    for (int byte = 0; byte < 256; ++byte) escaped[byte] = byte < 0x20 || byte >= 0x7F;
+    for (const char byte : {'&', '<', '>', '"'}) escaped[static_cast<unsigned char>(byte)] = true;
   }
 };
-constexpr Work kWork;
+constexpr BytesToEscape kBytesToEscape;
 
 std::string_view ReferenceOf(char byte) {
   switch (byte) {
@@ -35,7 +35,7 @@ void AppendEscaped(std::string& out, std::string_view cp437) {
   std::size_t plain = 0;
   for (std::size_t at = 0; at < cp437.size(); ++at) {
     const auto byte = static_cast<unsigned char>(cp437[at]);
-    if (!kWork.needed[byte]) continue;
+    if (!kBytesToEscape.escaped[byte]) continue;
     out.append(cp437.substr(plain, at - plain));
     const std::string_view reference = ReferenceOf(cp437[at]);
     out += reference.empty() ? textfile::cp437::Utf8Of(byte) : reference;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "guide/names.h"
+#include "textfile/ascii.h"
 #include "textfile/code_page_437.h"
 
 namespace html {
@@ -18,10 +19,6 @@ constexpr std::array<std::string_view, 22> kReservedNames = {
     "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
     "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
 
-bool IsAsciiAlphanumeric(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
-}
-
 std::string_view BeforeDot(std::string_view name) { return name.substr(0, name.find('.')); }
 
 }  // namespace
@@ -30,9 +27,10 @@ std::string SafeStem(std::string_view text) {
   std::string stem;
   bool separate = false;
   for (const char byte : text) {
-    const char plain =
-        IsAsciiAlphanumeric(byte) ? byte : textfile::cp437::AsciiOf(static_cast<unsigned char>(byte));
-    if (!IsAsciiAlphanumeric(plain)) {
+    const char plain = textfile::IsAsciiLetterOrDigit(byte)
+                           ? byte
+                           : textfile::cp437::AsciiOf(static_cast<unsigned char>(byte));
+    if (!textfile::IsAsciiLetterOrDigit(plain)) {
       separate = !stem.empty();
       continue;
     }

@@ -6,12 +6,13 @@
 
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 
 namespace list::chars {
 
 inline bool IsBlank(char byte) { return guide::IsBlankOrTab(byte); }
 inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-inline bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+inline bool IsLetter(char byte) { return textfile::IsAsciiLetter(byte); }
 
 /// The value of a hex digit in either case, or -1.
 inline int HexDigit(char byte) { return guide::HexDigitValue(byte); }

@@ -1,5 +1,4 @@
 // ng/main.cc - loomwright-ng: one table of verbs, which drives the dispatch and the help.
-#include <cctype>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -20,11 +19,12 @@
 #include "guide/text_rules.h"
 #include "html/html_edition.h"
 #include "loomwright_version.h"
+#include "textfile/ascii.h"
+#include "textfile/code_page_437.h"
 #include "textfile/console.h"
 #include "textfile/failure_words.h"
 #include "textfile/platform.h"
 #include "textfile/strings.h"
-#include "textfile/terminal.h"
 #include "view/key_table.h"
 #include "view/run_view.h"
 
@@ -61,6 +61,7 @@ struct Verb {
   std::string_view operand_error;  // when the count is wrong
   std::span<const VerbFlag> flags;
   int (*run)(const Invocation&);
+  int error_status;  // of a failure the verb meets: an error line, out of memory
 };
 
 int RunCompile(const Invocation& call) {
@@ -114,7 +115,7 @@ int RunDump(const Invocation& call) {
 }
 
 int RunHtml(const Invocation& call) {
-  html::WriteWebEdition(call.operands[0], call.operands[1]);
+  html::WriteWebEdition(guide::FindIgnoringCase(call.operands[0]), call.operands[1]);
   return 0;
 }
 
@@ -130,18 +131,20 @@ int RunView(const Invocation& call) {
 }
 
 constexpr std::string_view kIgnoreCaseFlag = "-i";
-// grep's statuses: a match, none; usage errors are 2 as for every verb.
+// grep's statuses: a match, none, and an error; usage errors are 2 as for every verb.
 constexpr int kMatchedStatus = 0;
 constexpr int kNoMatchStatus = 1;
+constexpr int kSearchErrorStatus = 2;
 
-int UsageError(const std::string& message);
+// Writes the usage error and where to read more: the verb's help, when it is known.
+int UsageError(const std::string& message, std::string_view verb = {});
 
 int RunSearch(const Invocation& call) {
   std::string text;
-  if (!textfile::terminal::TypedText(call.operands[1], text))
-    return UsageError("TEXT holds a character that code page 437 does not have");
+  if (!textfile::cp437::TypedText(call.operands[1], text))
+    return UsageError("TEXT holds a character that code page 437 does not have", "search");
   const bool matched = guide::SearchGuide(guide::FindIgnoringCase(call.operands[0]), text,
-                                          call.Has(kIgnoreCaseFlag), textfile::terminal::LocaleIsUtf8());
+                                          call.Has(kIgnoreCaseFlag), textfile::platform::LocaleIsUtf8());
   return matched ? kMatchedStatus : kNoMatchStatus;
 }
 
@@ -173,7 +176,8 @@ const Verb kVerbs[] = {
      SIZE_MAX,
      "compile needs at least one FILE",
      {},
-     RunCompile},
+     RunCompile,
+     guide::kGuideErrorStatus},
     {"link",
      "LINKFILE",
      "link LINKFILE and the objects it reaches into a guide",
@@ -185,25 +189,26 @@ const Verb kVerbs[] = {
      1,
      "link needs one LINKFILE",
      {},
-     RunLink},
+     RunLink,
+     guide::kGuideErrorStatus},
     {"make", "[BATCHFILE]", "run the ngc and ngml lines of BATCHFILE (INTERRUP.BAT)",
      "Runs the ngc and ngml lines of BATCHFILE in order, without a shell, and stops at\n"
      "the first error. Blank, REM, label and echo lines are passed over, and an '@'\n"
      "before a command; any other command is an error. In a directory that loomwright\n"
      "has converted, 'loomwright && loomwright-ng make' builds the guide INTER.NG.\n",
-     0, 1, "make takes at most one BATCHFILE", kMakeFlags, RunMake},
+     0, 1, "make takes at most one BATCHFILE", kMakeFlags, RunMake, guide::kGuideErrorStatus},
     {"decompile", "GUIDE DIR", "write sources that build GUIDE again into DIR",
      "Writes one source file per object, a link file and MAKE.BAT into DIR, so that\n"
      "'cd DIR && loomwright-ng make MAKE.BAT' builds the same guide byte for byte.\n"
      "It never replaces a file. A guide that no sources build exactly is refused and\n"
      "nothing is written; with --force each difference the rebuild will have is named\n"
      "on standard error, one line each.\n",
-     2, 2, "decompile needs GUIDE and DIR", kDecompileFlags, RunDecompile},
+     2, 2, "decompile needs GUIDE and DIR", kDecompileFlags, RunDecompile, guide::kGuideErrorStatus},
     {"dump", "GUIDE", "show GUIDE's header and records as text",
      "Every record with its offset, type, fields and strings, escaped so that the\n"
      "dumps of two guides can be compared with diff: a string's bytes other than\n"
      "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
-     1, 1, "dump needs one GUIDE", kDumpFlags, RunDump},
+     1, 1, "dump needs one GUIDE", kDumpFlags, RunDump, guide::kGuideErrorStatus},
     {"view",
      "GUIDE [WHERE]",
      "read GUIDE on the whole screen, following its links",
@@ -212,12 +217,14 @@ const Verb kVerbs[] = {
      2,
      "view needs a GUIDE, and at most one place to open it at",
      {},
-     RunView},
+     RunView,
+     guide::kGuideErrorStatus},
     {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",
      "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
-     "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
-     "nothing did (or on an error), 2 on a usage error, as grep.\n",
-     2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
+     "no ^ codes, blank runs spelled out; an empty TEXT matches every line. Exit\n"
+     "status 0 when something matched, 1 when nothing did, 2 on an error (a missing\n"
+     "or damaged guide, a write error) or a usage error, as grep.\n",
+     2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch, kSearchErrorStatus},
     {"html",
      "GUIDE DIR",
      "write GUIDE as a static web site into DIR",
@@ -229,7 +236,8 @@ const Verb kVerbs[] = {
      2,
      "html needs GUIDE and DIR",
      {},
-     RunHtml},
+     RunHtml,
+     guide::kGuideErrorStatus},
     {"help",
      "[VERB]",
      "show this help, or VERB's",
@@ -238,7 +246,8 @@ const Verb kVerbs[] = {
      1,
      "help takes at most one VERB",
      {},
-     RunHelp},
+     RunHelp,
+     guide::kGuideErrorStatus},
 };
 
 const Verb* FindVerb(std::string_view name) {
@@ -275,7 +284,7 @@ std::string ProgramHelp() {
       "Exit status:\n"
       "  0  done\n"
       "  1  a source, object or guide error, named by its FILE:LINE: message line\n"
-      "  2  a usage error\n"
+      "  2  a usage error; search's errors too, as grep's (1: nothing matched)\n"
       "\n"
       "'loomwright-ng VERB --help' shows one verb's help.\n"
       "Full documentation: man loomwright-ng\n";
@@ -292,7 +301,7 @@ std::string VerbHelp(const Verb& verb) {
   }
   text += "\n";
   // The summary, a line of the verb list, opens a sentence here.
-  text += static_cast<char>(std::toupper(static_cast<unsigned char>(verb.summary[0])));
+  text += textfile::AsciiUpper(verb.summary[0]);
   text += verb.summary.substr(1);
   text += ".\n";
   if (!verb.details.empty()) {
@@ -313,9 +322,13 @@ std::string VerbHelp(const Verb& verb) {
   return text;
 }
 
-int UsageError(const std::string& message) {
-  const std::string text =
-      std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName + " --help'.\n";
+int UsageError(const std::string& message, std::string_view verb) {
+  std::string text = std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName;
+  if (!verb.empty()) {
+    text += ' ';
+    text += verb;
+  }
+  text += " --help'.\n";
   textfile::platform::WriteStandardError(text.data(), text.size());
   return kUsageStatus;
 }
@@ -352,22 +365,37 @@ int EnterDirectory(const std::string& directory) {
   return kUsageStatus;
 }
 
-int RunVerb(const Verb& verb, const Invocation& call) {
-  try {
-    return verb.run(call);
-  } catch (const guide::GuideError& error) {
-    return guide::ReportError(error, kProgramName);
-  } catch (const guide::OutputClosed&) {
-    return textfile::platform::StatusAfterBrokenPipe();
-  } catch (const guide::Interrupted&) {
-    return textfile::platform::StatusAfterInterrupt();
-  } catch (const std::bad_alloc&) {
-    return guide::ReportError(guide::GuideError("", 0, "out of memory"), kProgramName);
+constexpr std::string_view kTextOperand = "TEXT";
+
+// What the synopsis calls operand `index`: "FILE..." stands for every one from its own on.
+std::string_view OperandName(const Verb& verb, std::size_t index) {
+  std::string_view names = verb.operands;
+  std::string_view name;
+  for (std::size_t at = 0; at <= index && !names.empty(); ++at) {
+    const std::size_t blank = names.find(' ');
+    name = names.substr(0, blank);
+    names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
   }
+  while (!name.empty() && (name.front() == '[' || name.back() == ']' || name.back() == '.'))
+    name = name.front() == '[' ? name.substr(1) : name.substr(0, name.size() - 1);
+  return name;
 }
 
-int Run(const std::vector<std::string>& arguments) {
-  const Verb* verb = nullptr;
+// An option given before the verb that is the verb's own: where it belongs, in words.
+std::string MisplacedFlag(std::string_view argument, std::span<const std::string> rest) {
+  for (const std::string& later : rest) {
+    if (IsOption(later)) continue;
+    const Verb* verb = FindVerb(later);
+    if (verb == nullptr || !IsFlagOf(*verb, argument)) return {};
+    return "option '" + std::string(argument) + "' is " + std::string(verb->name) +
+           "'s: put it after the verb, as in 'loomwright-ng " + std::string(verb->name) + " " +
+           std::string(argument) + "'";
+  }
+  return {};
+}
+
+// `verb` is set once the arguments name it, for the one error path in main().
+int Run(const std::vector<std::string>& arguments, const Verb*& verb) {
   Invocation call;
   std::vector<std::string> directories;
   bool options_ended = false;
@@ -375,7 +403,9 @@ int Run(const std::vector<std::string>& arguments) {
     const std::string_view argument = arguments[i];
     if (options_ended || !IsOption(argument)) {
       if (verb != nullptr) {
-        if (argument.empty()) return UsageError("an empty file name");
+        // grep '' matches every line; only a file's name cannot be empty.
+        if (argument.empty() && OperandName(*verb, call.operands.size()) != kTextOperand)
+          return UsageError("an empty file name", verb->name);
         call.operands.emplace_back(argument);
         continue;
       }
@@ -402,17 +432,24 @@ int Run(const std::vector<std::string>& arguments) {
       directories.emplace_back(argument.substr(kDirectoryOption.size() + 1));
     } else if (verb == nullptr && argument.starts_with(kDirectoryShortOption)) {
       directories.emplace_back(argument.substr(kDirectoryShortOption.size()));
+    } else if (verb != nullptr) {
+      return UsageError(
+          "unknown option '" + textfile::Printable(argument) + "' for " + std::string(verb->name),
+          verb->name);
+    } else if (const std::string misplaced = MisplacedFlag(argument, std::span(arguments).subspan(i + 1));
+               !misplaced.empty()) {
+      return UsageError(misplaced);
     } else {
       return UsageError("unknown option '" + textfile::Printable(argument) + "'");
     }
   }
   if (verb == nullptr) return UsageError("missing verb");
   if (call.operands.size() < verb->fewest_operands || call.operands.size() > verb->most_operands)
-    return UsageError(std::string(verb->operand_error));
+    return UsageError(std::string(verb->operand_error), verb->name);
   // Each DIR is entered from the one before, as make -C does.
   for (const std::string& directory : directories)
     if (const int status = EnterDirectory(directory); status != 0) return status;
-  return RunVerb(*verb, call);
+  return verb->run(call);
 }
 
 }  // namespace
@@ -421,18 +458,25 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed descriptor 0, 1 or 2 would be the first one's.
   textfile::platform::OpenClosedStandardStreams();
   textfile::platform::IgnoreSignalsThatEndTheRun();
+  // The one error path: whatever a verb or the arguments before it meet ends here.
+  const Verb* verb = nullptr;
+  const auto error_status = [&verb] {
+    return verb == nullptr ? guide::kGuideErrorStatus : verb->error_status;
+  };
   try {
     // On Windows the arguments come from the UTF-16 command line, spelled as names are.
-    return Run(textfile::platform::ProgramArguments(argc, argv));
-  } catch (const std::bad_alloc&) {
-    constexpr std::string_view kOutOfMemory = "loomwright-ng: out of memory\n";
-    textfile::platform::WriteStandardError(kOutOfMemory.data(), kOutOfMemory.size());
-    return guide::kGuideErrorStatus;
+    return Run(textfile::platform::ProgramArguments(argc, argv), verb);
+  } catch (const guide::GuideError& error) {
+    guide::ReportError(error, kProgramName);
+    return error_status();
   } catch (const guide::OutputClosed&) {
     return textfile::platform::StatusAfterBrokenPipe();
   } catch (const guide::Interrupted&) {
     return textfile::platform::StatusAfterInterrupt();
-  } catch (const guide::GuideError& error) {
-    return guide::ReportError(error, kProgramName);
+  } catch (const std::bad_alloc&) {
+    // Nothing more can be had from the heap: the line is written as it stands.
+    constexpr std::string_view kOutOfMemory = "loomwright-ng: out of memory\n";
+    textfile::platform::WriteStandardError(kOutOfMemory.data(), kOutOfMemory.size());
+    return error_status();
   }
 }

@@ -1,4 +1,5 @@
-// Tests of the code page 437 display table against the PC's character chart, every code.
+// Tests of the code page 437 display table against the PC's character chart, every code,
+// and of the way back from UTF-8.
 #include "textfile/code_page_437.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,30 @@ TEST(CodePage437, AsciiStandInsArePrintable) {
   const Case cases[] = {{0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '-'}, {0xDA, '+'},
                         {0xCE, '+'}, {0xDB, '#'}, {0x82, 'e'}, {0x1A, '>'}, {0x7F, '^'}};
   for (const Case& c : cases) EXPECT_EQ(textfile::cp437::AsciiOf(c.byte), c.shown) << unsigned{c.byte};
+}
+
+// Every glyph the screen shows types back as its own byte; a blank is 20h, not 00h.
+TEST(CodePage437, EveryGlyphMapsBackToItsByte) {
+  for (unsigned code = 1; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    std::string back;
+    ASSERT_TRUE(textfile::cp437::FromUtf8(textfile::cp437::Utf8Of(byte), back)) << code;
+    EXPECT_EQ(back, std::string(1, static_cast<char>(byte))) << code;
+  }
+  std::string back;
+  EXPECT_TRUE(textfile::cp437::FromUtf8(textfile::cp437::Utf8Of(0), back));
+  EXPECT_EQ(back, " ");
+}
+
+TEST(CodePage437, RefusesWhatItLacksOrWhatIsNoUtf8) {
+  std::string back;
+  for (const std::string text :
+       {"\xe2\x82\xac", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\x80"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(textfile::cp437::FromUtf8(text, back));
+  }
+  EXPECT_TRUE(textfile::cp437::FromUtf8("INT 21/AH=3Dh \xc3\xa9", back));
+  EXPECT_EQ(back, "INT 21/AH=3Dh \x82");
 }
 
 }  // namespace

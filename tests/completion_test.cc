@@ -1,5 +1,5 @@
 // tests/completion_test.cc - the bash completion of both programs, run by bash on words as
-// bash splits them, in a directory of guides, other files and a subdirectory.
+// bash splits them, in a directory of guides, other files and a subdirectory that has its own.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -78,7 +78,12 @@ class Completion : public ::testing::Test {
     for (const char* file : {"INTER.NG", "eg.ng", "INTER", "IN00", "notes.txt"})
       test_support::WriteFile(dir_.path() / file, "");
     fs::create_directory(dir_.path() / "sources");
+    for (const char* file : {"BOOK.NG", "book.ngs"})
+      test_support::WriteFile(dir_.path() / "sources" / file, "");
+    fs::create_directories(dir_.path() / "sources" / "old" / "deeper");
+    test_support::WriteFile(dir_.path() / "sources" / "old" / "OLD.NG", "");
   }
+  const fs::path& path() const { return dir_.path(); }
   Words Offered(const std::string& program, const std::vector<std::string>& words) {
     return ::Offered(dir_.path(), program, words);
   }
@@ -133,11 +138,37 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
       {"loomwright's long options", "loomwright", {"--"}, {"--directory=", "--help", "--version"}},
       {"loomwright's -C", "loomwright", {"-C", ""}, {"sources"}},
       {"loomwright's --directory=", "loomwright", {"--directory", "=", "s"}, {"sources"}},
+      {"loomwright's --directory= before its DIR", "loomwright", {"--directory", "="}, {"sources"}},
+      // After -C DIR the program looks in DIR, and so does the completion; a directory
+      // found there carries its '/', which bash, looking here, cannot add.
+      {"a guide under -C DIR", "loomwright-ng", {"-C", "sources", "dump", ""}, {"BOOK.NG", "old/"}},
+      {"a file under -C DIR by its start", "loomwright-ng", {"-C", "sources", "compile", "b"}, {"book.ngs"}},
+      {"-C glued", "loomwright-ng", {"-Csources", "dump", "B"}, {"BOOK.NG"}},
+      {"--directory=DIR", "loomwright-ng", {"--directory", "=", "sources", "dump", ""}, {"BOOK.NG", "old/"}},
+      {"a verb after --directory=DIR", "loomwright-ng", {"--directory", "=", "sources", "du"}, {"dump"}},
+      {"-C twice, each from the last",
+       "loomwright-ng",
+       {"-C", "sources", "-C", "old", "decompile", ""},
+       {"OLD.NG", "deeper/"}},
+      {"a second -C from the first", "loomwright-ng", {"-C", "sources", "-C", ""}, {"old/"}},
+      {"-C into nothing offers nothing", "loomwright-ng", {"-C", "missing", "dump", ""}, {}},
+      {"loomwright's second -C from the first", "loomwright", {"-C", "sources", "-C", ""}, {"old/"}},
+      {"loomwright's --directory= after -C",
+       "loomwright",
+       {"-C", "sources", "--directory", "=", ""},
+       {"old/"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.offered, Offered(c.program, c.words));
   }
+}
+
+TEST_F(Completion, AnAbsoluteDirectoryReplacesTheOneBefore) {
+  const std::string sources = (path() / "sources").string();
+  EXPECT_EQ(Words({"BOOK.NG", "old/"}),
+            Offered("loomwright-ng", {"-C", "elsewhere", "-C", sources, "dump", ""}));
+  EXPECT_EQ(Words({"old/"}), Offered("loomwright", {"-C", "elsewhere", "-C", sources, "-C", ""}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,6 +17,8 @@
 #include "loomwright_version.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
+#include "textfile/ascii.h"
+#include "textfile/strings.h"
 #include "view/key_table.h"
 
 namespace {
@@ -53,10 +56,7 @@ std::vector<std::string> WordsOf(const std::string& line) {
   return words;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Upper(std::string text) { return textfile::UpperCase(text); }
 
 // A page as a reader sees it, without fonts, in lines long enough never to wrap.
 std::string RenderedPage(const std::string& page) {
@@ -142,6 +142,49 @@ std::string LicenceCopyright() {
   return licence.substr(from, licence.find('\n', from) - from);
 }
 
+// The fenced blocks above the README's first section: what a new user types first.
+std::vector<std::string> OpeningBlocksOfReadme() {
+  const std::string readme = test_support::ReadFile(kSourceDir / "README.md");
+  const std::string opening = readme.substr(0, readme.find("\n## "));
+  std::vector<std::string> blocks;
+  for (std::size_t at = opening.find("```sh\n"); at != std::string::npos; at = opening.find("```sh\n", at)) {
+    const std::size_t end = opening.find("\n```", at);
+    if (end == std::string::npos) break;
+    blocks.push_back(opening.substr(at + 6, end + 1 - (at + 6)));
+    at = end + 4;
+  }
+  return blocks;
+}
+
+// After the two set-up commands, which build the programs where the sample script builds
+// them, the README's next block runs as it is written, with no program on the PATH before.
+TEST(Documentation, TheReadmesFirstStepsRunAsWritten) {
+  const std::vector<std::string> blocks = OpeningBlocksOfReadme();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(LinesOf(blocks[0]).size(), 2u) << "two set-up commands:\n" << blocks[0];
+  const std::string sample_script = test_support::ReadFile(kSourceDir / "examples" / "convert_sample.sh");
+  ASSERT_NE(sample_script.find("readonly bin=build/release\n"), std::string::npos);
+
+  test_support::TempDir clone, list;
+  fs::create_directories(clone.path() / "build" / "release");
+  fs::create_symlink(LOOMWRIGHT_BINARY, clone.path() / "build" / "release" / "loomwright");
+  fs::create_symlink(LOOMWRIGHT_NG_BINARY, clone.path() / "build" / "release" / "loomwright-ng");
+  for (const auto& entry : fs::directory_iterator(kSourceDir / "examples" / "sample-list"))
+    fs::copy_file(entry.path(), list.path() / entry.path().filename());
+  std::string script = blocks[1];
+  const std::string placeholder = "/path/to/the/list";
+  ASSERT_NE(script.find(placeholder), std::string::npos) << script;
+  script.replace(script.find(placeholder), placeholder.size(), list.path().string());
+
+  const auto result = test_support::RunInChild(clone.path(), [&script] {
+    setenv("PATH", "/usr/bin:/bin", 1);
+    execl("/bin/bash", "bash", "-e", "-c", script.c_str(), static_cast<char*>(nullptr));
+    return kNotFound;
+  });
+  EXPECT_EQ(result.status, 0) << script << result.standard_error;
+  EXPECT_TRUE(fs::is_regular_file(list.path() / "INTER.NG"));
+}
+
 TEST(Documentation, BothProgramsShowTheVersionAndTheLicencesCopyright) {
   test_support::TempDir dir;
   const std::string after_name =
@@ -187,8 +230,7 @@ TEST(Documentation, TheManualPagesKeepTheSectionOrderOfManPages7) {
     if (rendered.empty()) GTEST_SKIP() << "groff cannot render the page here";
     std::vector<std::string> headings;
     for (const std::string& line : LinesOf(rendered))
-      if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) &&
-          line.find('(') == std::string::npos)
+      if (!line.empty() && textfile::IsAsciiUpper(line[0]) && line.find('(') == std::string::npos)
         headings.push_back(line);
     std::vector<std::string> known;
     std::copy_if(order.begin(), order.end(), std::back_inserter(known), [&](const std::string& section) {

@@ -523,6 +523,26 @@ TEST(FaultInjection, ScreenThatHasGoneAwayDoesNotStopTheRun) {
   EXPECT_EQ("", test_support::FirstDifference(expected, left));
 }
 
+// --- help and version that cannot be written ---------------------------------------------------
+
+// They are the output asked for: a full disk loses them, and the run says so, as
+// loomwright-ng does.
+TEST(FaultInjection, HelpOrVersionThatCannotBeWrittenIsAWriteError) {
+  test_support::TempDir dir;
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const auto result = test_support::RunInChild(dir.path(), [option] {
+      const int full = open("/dev/full", O_WRONLY);
+      if (full < 0 || dup2(full, STDOUT_FILENO) < 0) return 127;
+      execl(ProgramPath().c_str(), "loomwright", option, static_cast<char*>(nullptr));
+      return 127;
+    });
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("loomwright: write error: No space left on device\n", result.standard_error);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
 // --- closed standard streams ---------------------------------------------------------------
 
 // Runs the program in `dir` with the listed standard descriptors closed; returns its exit status.

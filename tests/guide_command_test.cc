@@ -98,29 +98,41 @@ std::vector<std::string> TemporariesIn(const fs::path& dir) {
   return found;
 }
 
+// A usage error points at the help that answers it: the verb's, once the verb is known.
 TEST(GuideCommand, UsageErrorsEndWithStatusTwo) {
   TempDir dir;
   struct Case {
     std::vector<std::string> arguments;
     const char* first_line;
+    const char* help;  // what the Try line names
   };
   const Case cases[] = {
-      {{}, "loomwright-ng: missing verb"},
-      {{"--x"}, "loomwright-ng: unknown option '--x'"},
-      {{"link", "a", "-q"}, "loomwright-ng: unknown option '-q'"},
-      {{"build"}, "loomwright-ng: unknown verb 'build'"},
-      {{"compile"}, "loomwright-ng: compile needs at least one FILE"},
-      {{"link"}, "loomwright-ng: link needs one LINKFILE"},
-      {{"link", "a", "b"}, "loomwright-ng: link needs one LINKFILE"},
-      {{"make", "a", "b"}, "loomwright-ng: make takes at most one BATCHFILE"},
-      {{"decompile", "a.ng"}, "loomwright-ng: decompile needs GUIDE and DIR"},
-      {{"dump"}, "loomwright-ng: dump needs one GUIDE"},
-      {{"compile", ""}, "loomwright-ng: an empty file name"},
+      {{}, "loomwright-ng: missing verb", "--help"},
+      {{"--x"}, "loomwright-ng: unknown option '--x'", "--help"},
+      {{"-v", "make"},
+       "loomwright-ng: option '-v' is make's: put it after the verb, as in 'loomwright-ng make -v'",
+       "--help"},
+      {{"-C", ".", "-i", "search", "G", "x"},
+       "loomwright-ng: option '-i' is search's: put it after the verb, as in 'loomwright-ng search -i'",
+       "--help"},
+      {{"-i", "make"}, "loomwright-ng: unknown option '-i'", "--help"},
+      {{"make", "-x"}, "loomwright-ng: unknown option '-x' for make", "make --help"},
+      {{"link", "a", "-q"}, "loomwright-ng: unknown option '-q' for link", "link --help"},
+      {{"build"}, "loomwright-ng: unknown verb 'build'", "--help"},
+      {{"compile"}, "loomwright-ng: compile needs at least one FILE", "compile --help"},
+      {{"link"}, "loomwright-ng: link needs one LINKFILE", "link --help"},
+      {{"link", "a", "b"}, "loomwright-ng: link needs one LINKFILE", "link --help"},
+      {{"make", "a", "b"}, "loomwright-ng: make takes at most one BATCHFILE", "make --help"},
+      {{"decompile", "a.ng"}, "loomwright-ng: decompile needs GUIDE and DIR", "decompile --help"},
+      {{"dump"}, "loomwright-ng: dump needs one GUIDE", "dump --help"},
+      {{"search", "G"}, "loomwright-ng: search needs GUIDE and TEXT", "search --help"},
+      {{"compile", ""}, "loomwright-ng: an empty file name", "compile --help"},
+      {{"html", "G", ""}, "loomwright-ng: an empty file name", "html --help"},
   };
   for (const Case& c : cases) {
     const Result result = Ng(dir.path(), c.arguments);
     EXPECT_EQ(result.status, 2) << c.first_line;
-    EXPECT_EQ(result.err, std::string(c.first_line) + "\nTry 'loomwright-ng --help'.\n");
+    EXPECT_EQ(result.err, std::string(c.first_line) + "\nTry 'loomwright-ng " + c.help + "'.\n");
     EXPECT_EQ(result.out, "");
   }
 }
@@ -301,6 +313,18 @@ TEST(GuideCommand, DumpReportsAFullDiskAndStopsQuietlyOnAClosedPipe) {
 }
 
 // Ctrl-C, a termination or a hang-up during a build takes the temporary file with it.
+// search's errors are grep's: status 2, where 1 says that nothing matched.
+TEST(GuideCommand, SearchThatCannotWriteIsStatusTwo) {
+  TempDir dir;
+  BigGuide(dir.path());
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Result on_full = Ng(dir.path(), {"search", "guide.ng", "its text"}, {nullptr, full});
+  close(full);
+  EXPECT_EQ(on_full.status, 2);
+  EXPECT_EQ(on_full.err, "loomwright-ng: write error: No space left on device\n");
+}
+
 TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
   TempDir dir;
   {

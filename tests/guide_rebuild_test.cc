@@ -8,6 +8,7 @@
 #include "guide/names.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
+#include "textfile/strings.h"
 
 namespace {
 
@@ -16,11 +17,8 @@ namespace fs = std::filesystem;
 // The guide `make` wrote in `dir`: the one file named `base`.NG in any letter case.
 fs::path BuiltGuide(const fs::path& dir, const std::string& base) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    for (char& byte : name) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-    std::string wanted = base + ".NG";
-    for (char& byte : wanted) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-    if (name == wanted) return entry.path();
+    if (textfile::UpperCase(entry.path().filename().string()) == textfile::UpperCase(base + ".NG"))
+      return entry.path();
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include "guide/guide_reader.h"
 #include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
+#include "textfile/ascii.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kTabWidth = 8;
 
-char Folded(char byte) { return static_cast<char>(std::tolower(static_cast<unsigned char>(byte))); }
+char Folded(char byte) { return textfile::AsciiLower(byte); }
 
 std::string Lower(std::string text) {
   for (char& byte : text) byte = Folded(byte);

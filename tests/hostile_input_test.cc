@@ -21,6 +21,7 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/list_text.h"
 #include "tests/support/test_support.h"
+#include "textfile/ascii.h"
 #include "textfile/fatal.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST(HostileInput, EveryDataFileFromAToZ) {
       std::string list =
           letter == 'A' ? Lines({kFirstHeader, "INT 00"}) : Lines({Header(number), "INT " + number});
       inputs[(lower_case ? "interrup."s : "INTERRUP."s) +
-             static_cast<char>(lower_case ? letter - 'A' + 'a' : letter)] = list + Lines({kEndHeader});
+             (lower_case ? textfile::AsciiLower(letter) : letter)] = list + Lines({kEndHeader});
       if (letter == 'A') continue;
       sections.push_back({"in" + number, number});
       written["IN" + number] = Lines({"!short INT " + number});

@@ -298,10 +298,14 @@ TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
        {"html", "missing.ng", "nothing"},
        1,
        "missing.ng: cannot open: No such file or directory\n"},
+      {"the guide's name is found ignoring case, as every verb finds it",
+       {"html", "NOTES.NG", "site2"},
+       0,
+       ""},
       {"one operand",
        {"html", "notes.ng"},
        2,
-       "loomwright-ng: html needs GUIDE and DIR\nTry 'loomwright-ng --help'.\n"},
+       "loomwright-ng: html needs GUIDE and DIR\nTry 'loomwright-ng html --help'.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "guide/make.h"
 #include "list/list_index.h"
 #include "tests/support/test_support.h"
+#include "textfile/ascii.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ std::size_t BestByReading(const list::ListIndex& index, const list::ListReferenc
       std::string word(product.substr(at, end - at));
       at = end + 1;
       if (word.empty()) continue;
-      if ((word[0] >= '0' && word[0] <= '9') ||
-          (word.size() > 1 && (word[0] == 'v' || word[0] == 'V') && word[1] >= '0' && word[1] <= '9'))
+      if (textfile::IsAsciiDigit(word[0]) ||
+          (word.size() > 1 && (word[0] == 'v' || word[0] == 'V') && textfile::IsAsciiDigit(word[1])))
         break;
-      for (char& byte : word) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+      for (char& byte : word) byte = textfile::AsciiLower(byte);
       words.push_back(word);
     }
     return words;
@@ -76,7 +76,7 @@ std::size_t BestByReading(const list::ListIndex& index, const list::ListReferenc
   auto quoted = [&](std::size_t entry) {
     std::string title(index.Title(entry)), vendor(reference.vendor);
     for (std::string* text : {&title, &vendor})
-      for (char& byte : *text) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+      for (char& byte : *text) byte = textfile::AsciiLower(byte);
     return !vendor.empty() && title.find(vendor) != std::string::npos;
   };
   std::size_t best = list::kNoListEntry;

@@ -1,18 +1,20 @@
-// Tests of what the terminal layer reads from names: TERM, the locale, and the characters
-// typed at a UTF-8 terminal, mapped back to code page 437.
+// Tests of what the terminal layer reads from names, TERM and the locale: whether the
+// cursor can be addressed, whether there are colours, whether text goes out in UTF-8.
 #include "textfile/terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "textfile/code_page_437.h"
+#include "textfile/platform.h"
 
 namespace {
 
 namespace terminal = textfile::terminal;
 
-TEST(TerminalNames, TellTerminalsAndLocales) {
+TEST(TerminalNames, TellTerminals) {
   EXPECT_TRUE(terminal::NamesDumbTerminal(""));
   EXPECT_TRUE(terminal::NamesDumbTerminal("dumb"));
   EXPECT_FALSE(terminal::NamesDumbTerminal("xterm-256color"));
@@ -24,34 +26,61 @@ TEST(TerminalNames, TellTerminalsAndLocales) {
     SCOPED_TRACE(term);
     EXPECT_FALSE(terminal::NamesMonochromeTerminal(term));
   }
-  EXPECT_TRUE(terminal::NamesUtf8Locale("C.UTF-8"));
-  EXPECT_TRUE(terminal::NamesUtf8Locale("en_GB.utf8"));
-  EXPECT_FALSE(terminal::NamesUtf8Locale("C"));
-  EXPECT_FALSE(terminal::NamesUtf8Locale("de_DE.ISO-8859-1"));
 }
 
-// Every glyph the screen shows types back as its own byte; a blank is 20h, not 00h.
-TEST(TerminalNames, EveryGlyphMapsBackToItsByte) {
-  for (unsigned code = 1; code < 256; ++code) {
-    const auto byte = static_cast<unsigned char>(code);
-    std::string back;
-    ASSERT_TRUE(terminal::Cp437FromUtf8(textfile::cp437::Utf8Of(byte), back)) << code;
-    EXPECT_EQ(back, std::string(1, static_cast<char>(byte))) << code;
+#ifndef _WIN32
+// Sets a variable for one test and puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
   }
-  std::string back;
-  EXPECT_TRUE(terminal::Cp437FromUtf8(textfile::cp437::Utf8Of(0), back));
-  EXPECT_EQ(back, " ");
-}
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-TEST(TerminalNames, RefusesWhatCodePage437Lacks) {
-  std::string back;
-  for (const std::string text :
-       {"\xe2\x82\xac", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\x80"}) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(terminal::Cp437FromUtf8(text, back));
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set decides, as setlocale() takes them.
+TEST(TerminalNames, TellUtf8LocalesInTheOrderSetlocaleReadsThem) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", nullptr, nullptr, true},
+      {nullptr, "en_GB.utf8", nullptr, true},
+      {nullptr, nullptr, "de_DE.Utf-8", true},
+      {nullptr, nullptr, "C", false},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", false},
+      {"C", nullptr, "en_US.UTF-8", false},
+      {"", "", "en_US.UTF-8", true},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    const ScopedVariable lc_all("LC_ALL", c.lc_all), lc_ctype("LC_CTYPE", c.lc_ctype), lang("LANG", c.lang);
+    EXPECT_EQ(textfile::platform::LocaleIsUtf8(), c.utf8);
+    EXPECT_EQ(textfile::platform::ArgumentsAreUtf8(), c.utf8);
   }
-  EXPECT_TRUE(terminal::Cp437FromUtf8("INT 21/AH=3Dh \xc3\xa9", back));
-  EXPECT_EQ(back, "INT 21/AH=3Dh \x82");
 }
+#endif
 
 }  // namespace

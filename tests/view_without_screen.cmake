@@ -1,7 +1,8 @@
 # tests/view_without_screen.cmake - `view` started where there is no screen to take (its
 # standard input and output are files): one line on standard error, nothing on standard
-# output, exit status 2. Under wine this shows that the Windows console half builds and
-# starts. The guide is built first, with the program itself.
+# output, exit status 2; but a guide that is missing or no guide is named first, with
+# exit status 1, as dump names it. Under wine this shows that the Windows console half
+# builds and starts. The guide is built first, with the program itself.
 #
 #   cmake -DPROGRAM=loomwright-ng -DEMULATOR="wine|..." -DWORK=dir -P view_without_screen.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -36,3 +37,12 @@ endif()
 if(NOT error MATCHES "^loomwright-ng: view needs a full screen: standard input and output must be a (terminal|console)\n$")
   message(FATAL_ERROR "view's refusal is not the one line expected: ${error}")
 endif()
+
+foreach(case "missing.ng;^missing.ng: cannot open: [^\n]+\n$" "T.NGS;^T.NGS: not a Norton Guides file[^\n]+\n$")
+  list(GET case 0 file)
+  list(GET case 1 expected)
+  run(view ${file})
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT error MATCHES "${expected}")
+    message(FATAL_ERROR "view ${file} without a screen: status ${status}, not 1 with the file's error: ${out}${error}")
+  endif()
+endforeach()

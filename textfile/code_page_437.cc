@@ -1,8 +1,12 @@
-// textfile/code_page_437.cc - the display table of code page 437.
+// textfile/code_page_437.cc - the display table of code page 437, and the way back.
 #include "textfile/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
+
+#include "textfile/platform.h"
 
 namespace textfile::cp437 {
 
@@ -82,6 +86,18 @@ struct Utf8Table {
 
 constexpr Utf8Table kUtf8;
 
+// Every character the code page shows, sorted, with its byte; a blank is 20h, not 00h.
+using ReverseTable = std::array<std::pair<char32_t, unsigned char>, 255>;
+
+ReverseTable MakeReverseTable() {
+  ReverseTable table{};
+  std::size_t next = 0;
+  for (unsigned code = 1; code < 256; ++code)
+    table[next++] = {kCharacters[code], static_cast<unsigned char>(code)};
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
 }  // namespace
 
 char16_t Utf16Of(unsigned char byte) { return kCharacters[byte]; }
@@ -89,5 +105,60 @@ char16_t Utf16Of(unsigned char byte) { return kCharacters[byte]; }
 std::string_view Utf8Of(unsigned char byte) { return {kUtf8.bytes[byte].data(), kUtf8.sizes[byte]}; }
 
 char AsciiOf(unsigned char byte) { return kAscii[byte]; }
+
+bool ByteOf(char32_t character, unsigned char& byte) {
+  static const ReverseTable kTable = MakeReverseTable();
+  const auto found =
+      std::lower_bound(kTable.begin(), kTable.end(), std::pair<char32_t, unsigned char>{character, 0});
+  if (found == kTable.end() || found->first != character) return false;
+  byte = found->second;
+  return true;
+}
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool DecodeUtf8(std::string_view sequence, char32_t& character) {
+  if (sequence.empty()) return false;
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length == 0 || length != sequence.size()) return false;
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t value = lead & kLeadBits[length];
+  for (std::size_t at = 1; at < length; ++at) {
+    const auto byte = static_cast<unsigned char>(sequence[at]);
+    if ((byte & 0xC0) != 0x80) return false;
+    value = (value << 6) | (byte & 0x3F);
+  }
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  character = value;
+  return true;
+}
+
+bool FromUtf8(std::string_view utf8, std::string& cp437) {
+  cp437.clear();
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[at]));
+    char32_t character = 0;
+    unsigned char byte = 0;
+    if (length == 0 || !DecodeUtf8(utf8.substr(at, length), character) || !ByteOf(character, byte))
+      return false;
+    cp437 += static_cast<char>(byte);
+    at += length;
+  }
+  return true;
+}
+
+bool TypedText(std::string_view operand, std::string& cp437) {
+  if (platform::ArgumentsAreUtf8()) return FromUtf8(operand, cp437);
+  cp437.assign(operand);
+  return true;
+}
 
 }  // namespace textfile::cp437

@@ -1,7 +1,10 @@
-// textfile/code_page_437.h - the characters code page 437 shows, for display: the guide's
-// bytes and the list's are this code page, and no byte of theirs goes out unmapped.
+// textfile/code_page_437.h - the characters code page 437 shows, both ways: the guide's
+// bytes and the list's are this code page, and no byte of theirs goes out unmapped; what
+// is typed in UTF-8 comes back as its bytes.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace textfile::cp437 {
@@ -17,5 +20,22 @@ std::string_view Utf8Of(unsigned char byte);
 /// and '+', shades and blocks as '#', letters with marks as the plain letter, arrows as
 /// '<' '>' '^' 'v', the rest as '?'. Printable ASCII stays itself.
 char AsciiOf(unsigned char byte);
+
+/// The byte that shows `character`; false for none. A blank is 20h.
+bool ByteOf(char32_t character, unsigned char& byte);
+
+/// The length of the UTF-8 sequence that `lead` begins (1 to 4), 0 for a byte that begins none.
+std::size_t Utf8SequenceLength(unsigned char lead);
+/// The character of one whole UTF-8 sequence; false for a malformed or overlong one.
+bool DecodeUtf8(std::string_view sequence, char32_t& character);
+
+/// UTF-8 text in code page 437; false when it is not UTF-8 or holds a character that
+/// code page 437 lacks.
+bool FromUtf8(std::string_view utf8, std::string& cp437);
+
+/// A command-line operand in code page 437: mapped back from UTF-8 where the arguments
+/// come in it (false when a character has no code), taken as it is where they come in
+/// a one-byte code page, or in code page 437 already (Windows).
+bool TypedText(std::string_view operand, std::string& cp437);
 
 }  // namespace textfile::cp437

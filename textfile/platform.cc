@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textfile/ascii.h"
+
 namespace textfile::platform {
 
 namespace {
@@ -281,6 +283,20 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return arguments;
 }
+
+bool LocaleIsUtf8() {
+  // The first of these that is set decides, as setlocale() would take them.
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* const value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string locale(value);
+    for (char& byte : locale) byte = AsciiLower(byte);
+    return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+bool ArgumentsAreUtf8() { return LocaleIsUtf8(); }
 
 void OpenClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

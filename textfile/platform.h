@@ -137,6 +137,15 @@ void WaitForKey(std::string_view prompt);
 /// in code page 437, as every name, never in the machine's ANSI code page.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+/// True when the locale's characters are UTF-8, as LC_ALL, LC_CTYPE or LANG name them (on
+/// Windows unless standard output is a console of another code page): text for people
+/// goes out in UTF-8, else in ASCII.
+bool LocaleIsUtf8();
+
+/// True when ProgramArguments() gives the locale's UTF-8 (POSIX in a UTF-8 locale); false
+/// where it gives one byte a character, or code page 437 already (Windows).
+bool ArgumentsAreUtf8();
+
 /// Run first thing in main: any of standard input, output and error that is
 /// closed is opened on the null device, so no file the run opens can take its place.
 void OpenClosedStandardStreams();

@@ -523,6 +523,14 @@ std::vector<std::string> ProgramArguments(int, char**) {
   return arguments;
 }
 
+bool LocaleIsUtf8() {
+  // The viewer writes UTF-16 to the console; a verb's text goes through WriteFile, which a
+  // console shows in its own code page, and a file or pipe takes UTF-8.
+  return !IsConsole(StandardHandle(STD_OUTPUT_HANDLE)) || GetConsoleOutputCP() == CP_UTF8;
+}
+
+bool ArgumentsAreUtf8() { return false; }
+
 void OpenClosedStandardStreams() {
   // Started without a console or redirections, a process may have no standard
   // handles at all; give them the null device so that writes just vanish.

@@ -1,6 +1,7 @@
 // textfile/strings.cc - string operations with the edge rules the phases rely on.
 #include "textfile/strings.h"
 
+#include "textfile/ascii.h"
 #include "textfile/fatal.h"
 
 namespace textfile {
@@ -36,9 +37,7 @@ std::string CharacterOfCode(std::int64_t code) {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = AsciiUpper(c);
   return upper;
 }
 

@@ -19,26 +19,6 @@ struct Capabilities {
 
 Capabilities Inspect();
 
-/// True when the locale's characters are UTF-8 (on Windows, where the console takes
-/// UTF-16, always): text for people goes out in UTF-8, else in ASCII.
-bool LocaleIsUtf8();
-
-/// A command-line operand in the guide's code page 437: a UTF-8 locale's characters are
-/// mapped back (false when one has no code in it); Windows spells operands so already.
-bool TypedText(std::string_view operand, std::string& cp437);
-
-/// The code page 437 byte that shows `character`; false for none. A blank is 20h.
-bool Cp437Of(char32_t character, unsigned char& byte);
-
-/// The length of the UTF-8 sequence that `lead` begins (1 to 4), 0 for a byte that begins none.
-std::size_t Utf8SequenceLength(unsigned char lead);
-/// The character of one whole UTF-8 sequence; false for a malformed or overlong one.
-bool DecodeUtf8(std::string_view sequence, char32_t& character);
-
-/// UTF-8 text in code page 437; false when it is not UTF-8 or holds a character that
-/// code page 437 lacks.
-bool Cp437FromUtf8(std::string_view utf8, std::string& cp437);
-
 /// Takes the screen: keys unechoed and one at a time, the alternate screen, no cursor and
 /// no automatic wrap; the terminal is restored by Leave() or, before the program dies of
 /// one, in the handler of SIGTERM, SIGHUP, SIGINT and SIGQUIT. False with `why` when the
@@ -66,14 +46,12 @@ Input Read(char* bytes, std::size_t size, std::size_t& got, int timeout_ms);
 /// Writes `bytes` (UTF-8 and escape sequences) to the screen; false when it has gone.
 bool Write(std::string_view bytes);
 
-// Shared by the platforms' halves: what a terminal's and a locale's names say.
+// Shared by the platforms' halves: what a terminal's name says.
 
 /// TERM names a terminal that cannot address the cursor ("dumb", or nothing at all).
 bool NamesDumbTerminal(std::string_view term);
 /// TERM names a terminal without colours ("vt100", "xterm-mono", "linux-m", ...).
 bool NamesMonochromeTerminal(std::string_view term);
-/// A locale name whose character set is UTF-8 ("C.UTF-8", "en_GB.utf8").
-bool NamesUtf8Locale(std::string_view locale);
 
 /// Sent by Enter() and undone by Leave(): the alternate screen, no automatic wrap, the
 /// keypad's own codes, the cursor hidden, and back.

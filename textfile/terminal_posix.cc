@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "textfile/platform.h"
 #include "textfile/terminal.h"
 
 namespace textfile::terminal {
@@ -151,24 +152,9 @@ Capabilities Inspect() {
   } else {
     capabilities.full_screen = true;
   }
-  capabilities.utf8 = LocaleIsUtf8();
+  capabilities.utf8 = platform::LocaleIsUtf8();
   capabilities.colour = Environment("NO_COLOR").empty() && !NamesMonochromeTerminal(term);
   return capabilities;
-}
-
-bool LocaleIsUtf8() {
-  // The first of these that is set decides, as setlocale() would take them.
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const std::string_view locale = Environment(name);
-    if (!locale.empty()) return NamesUtf8Locale(locale);
-  }
-  return false;
-}
-
-bool TypedText(std::string_view operand, std::string& cp437) {
-  if (LocaleIsUtf8()) return Cp437FromUtf8(operand, cp437);
-  cp437.assign(operand);
-  return true;
 }
 
 bool Enter(std::string& why) {

@@ -141,18 +141,6 @@ Capabilities Inspect() {
   return capabilities;
 }
 
-bool LocaleIsUtf8() {
-  // The viewer writes UTF-16 to the console; a verb's text goes through WriteFile, which a
-  // console shows in its own code page, and a file or pipe takes UTF-8.
-  DWORD mode = 0;
-  return !IsConsole(Standard(STD_OUTPUT_HANDLE), mode) || GetConsoleOutputCP() == CP_UTF8;
-}
-
-bool TypedText(std::string_view operand, std::string& cp437) {
-  cp437.assign(operand);
-  return true;
-}
-
 bool Enter(std::string& why) {
   if (entered) return true;
   input_handle = Standard(STD_INPUT_HANDLE);

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "textfile/ascii.h"
+
 namespace view {
 
 namespace {
@@ -177,7 +179,7 @@ std::string KeyName(const Key& key) {
   switch (key.code) {
     case K::kCharacter:
       return key.character == ' ' ? "Space" : std::string(1, static_cast<char>(key.character));
-    case K::kControl: return std::string("Ctrl-") + static_cast<char>(key.character - 'a' + 'A');
+    case K::kControl: return std::string("Ctrl-") + textfile::AsciiUpper(static_cast<char>(key.character));
     case K::kEnter: return "Enter";
     case K::kTab: return "Tab";
     case K::kShiftTab: return "Shift-Tab";
@@ -323,7 +325,7 @@ std::string KeysRoff() {
     text += keys.empty() ? std::string(kHelpLines[line].label) + "\n"
                          : ".B \"" + RoffEscaped(Joined(keys, ", ")) + "\"\n";
     std::string words(kHelpLines[line].words);
-    words[0] = static_cast<char>(words[0] - 'a' + 'A');
+    words[0] = textfile::AsciiUpper(words[0]);
     text += RoffEscaped(words) + ".\n";
   }
   return text;

@@ -5,7 +5,7 @@
 // start of the next key. So garbage costs at most the sequence it breaks.
 #include "view/keys.h"
 
-#include "textfile/terminal.h"
+#include "textfile/code_page_437.h"
 
 namespace view {
 
@@ -71,14 +71,14 @@ KeyDecoder::Step KeyDecoder::Decode(std::vector<Key>& keys) {
     DecodeSingle(lead, keys);
     return Step::kDone;
   }
-  const std::size_t length = textfile::terminal::Utf8SequenceLength(lead);
+  const std::size_t length = textfile::cp437::Utf8SequenceLength(lead);
   if (!utf8_ || length == 0) return Step::kDone;  // no character of ours
   const auto last = static_cast<unsigned char>(pending_.back());
   if (pending_.size() > 1 && !IsContinuationByte(last)) return Restart(keys);  // cut short
   if (pending_.size() < length) return Step::kMore;
   char32_t character = 0;
   unsigned char byte = 0;
-  if (textfile::terminal::DecodeUtf8(pending_, character) && textfile::terminal::Cp437Of(character, byte))
+  if (textfile::cp437::DecodeUtf8(pending_, character) && textfile::cp437::ByteOf(character, byte))
     keys.push_back({KeyCode::kCharacter, byte});
   return Step::kDone;
 }

@@ -38,7 +38,7 @@ bool IsRedraw(const Key& key) { return ActionOf(Where::kEntry, key) == Action::k
 }  // namespace
 
 int RunView(const std::string& path, const std::string& start, std::string& refusal) {
-  // The guide first: a file that is no guide says so whatever the terminal.
+  // The file first: a missing guide is the user's first mistake, whatever the screen.
   guide::GuideReader reader(path);
   const terminal::Capabilities capabilities = terminal::Inspect();
   if (!capabilities.full_screen) {

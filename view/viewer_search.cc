@@ -4,6 +4,7 @@
 
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 #include "view/viewer.h"
 
 namespace view {
@@ -27,7 +28,7 @@ std::string Quoted(std::string_view text) {
 
 // Smart case, as less -i: a text with no capital letter matches either case.
 bool HasCapital(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char byte) { return byte >= 'A' && byte <= 'Z'; });
+  return std::any_of(text.begin(), text.end(), textfile::IsAsciiUpper);
 }
 
 }  // namespace

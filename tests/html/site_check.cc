@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "textfile/ascii.h"
+
 namespace site_check {
 
 namespace fs = std::filesystem;
@@ -18,8 +20,7 @@ namespace {
 constexpr char kTablesStart[] = "\n\"tables\": [";
 
 std::string Lower(std::string text) {
-  for (char& byte : text)
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+  for (char& byte : text) byte = textfile::AsciiLower(byte);
   return text;
 }
 

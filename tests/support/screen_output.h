@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/ascii.h"
 #include "textfile/code_page_437.h"
 
 namespace test_support {
@@ -25,10 +26,9 @@ inline std::string StrayScreenBytes(std::string_view out, bool utf8) {
       std::size_t end = at + 1;
       if (end == out.size() || out[end] != '[') return "an ESC that begins no CSI at " + std::to_string(at);
       ++end;
-      while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';' || out[end] == '?'))
+      while (end < out.size() && (textfile::IsAsciiDigit(out[end]) || out[end] == ';' || out[end] == '?'))
         ++end;
-      if (end == out.size() ||
-          !((out[end] >= 'A' && out[end] <= 'Z') || (out[end] >= 'a' && out[end] <= 'z')))
+      if (end == out.size() || !textfile::IsAsciiLetter(out[end]))
         return "a CSI the painter does not send at " + std::to_string(at);
       at = end + 1;
       continue;
