@@ -502,7 +502,9 @@ std::optional<std::uint8_t> ListIndex::InterruptOf(const ListReference& referenc
 
 const ListIndex::CandidateSet& ListIndex::CandidatesOf(std::uint8_t interrupt,
                                                        const ListReference& reference) const {
-  std::string key(1, static_cast<char>(interrupt));
+  // The key is made in a buffer kept from call to call: a lookup that finds its set allocates nothing.
+  std::string& key = remembered_key_;
+  key.assign(1, static_cast<char>(interrupt));
   for (const ListRegister& reg : reference.registers) {
     key += static_cast<char>(reg.name);
     key += static_cast<char>(reg.digits);

@@ -217,6 +217,7 @@ class ListIndex {
   // when they hold more than kMostRemembered entries in all, so memory stays bounded.
   mutable std::unordered_map<std::string, CandidateSet> remembered_;
   mutable std::size_t remembered_entries_ = 0;
+  mutable std::string remembered_key_;
 };
 
 }  // namespace list
