@@ -90,4 +90,17 @@ std::string_view Utf8Of(unsigned char byte) { return {kUtf8.bytes[byte].data(), 
 
 char AsciiOf(unsigned char byte) { return kAscii[byte]; }
 
+std::string Shown(std::string_view cp437, bool utf8) {
+  std::string shown;
+  for (const char byte : cp437) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (utf8) {
+      shown += Utf8Of(code);
+    } else {
+      shown += AsciiOf(code);
+    }
+  }
+  return shown;
+}
+
 }  // namespace textfile::cp437

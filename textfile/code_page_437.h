@@ -2,6 +2,7 @@
 // bytes and the list's are this code page, and no byte of theirs goes out unmapped.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace textfile::cp437 {
@@ -17,5 +18,8 @@ std::string_view Utf8Of(unsigned char byte);
 /// and '+', shades and blocks as '#', letters with marks as the plain letter, arrows as
 /// '<' '>' '^' 'v', the rest as '?'. Printable ASCII stays itself.
 char AsciiOf(unsigned char byte);
+
+/// Text for a terminal: every byte's character in UTF-8, or else its ASCII stand-in.
+std::string Shown(std::string_view cp437, bool utf8);
 
 }  // namespace textfile::cp437
