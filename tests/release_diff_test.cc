@@ -1,0 +1,303 @@
+// tests/release_diff_test.cc - what changed between two releases of a guide: the line diff
+// against the shortest edit, and two releases of a small list of the tests' own, converted
+// and built as a user does, through the core the readers call.
+#include "list/release_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "guide/display_text.h"
+#include "guide/make.h"
+#include "list/line_diff.h"
+#include "list/text_hash.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Files;
+using test_support::Lines;
+
+// One letter a line: "abc" is three lines.
+std::vector<std::uint64_t> LettersAsLines(const std::string& letters) {
+  return std::vector<std::uint64_t>(letters.begin(), letters.end());
+}
+
+// The longest common subsequence's length, by the textbook table.
+std::size_t CommonLines(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  std::vector<std::vector<std::size_t>> table(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      table[i][j] =
+          a[i - 1] == b[j - 1] ? table[i - 1][j - 1] + 1 : std::max(table[i - 1][j], table[i][j - 1]);
+  return table[a.size()][b.size()];
+}
+
+// The lines outside the blocks agree, in order, and the blocks lie inside the texts in order.
+void ExpectBlocksFit(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b,
+                     const std::vector<list::LineBlock>& blocks) {
+  std::size_t old_at = 0, new_at = 0;
+  auto same_up_to = [&](std::size_t old_end, std::size_t new_end) {
+    ASSERT_EQ(old_end - old_at, new_end - new_at);
+    for (; old_at < old_end; ++old_at, ++new_at) ASSERT_EQ(a[old_at], b[new_at]) << "line " << old_at;
+  };
+  for (const list::LineBlock& block : blocks) {
+    ASSERT_GE(block.old_begin, old_at);
+    ASSERT_TRUE(block.old_count > 0 || block.new_count > 0);
+    same_up_to(block.old_begin, block.new_begin);
+    old_at += block.old_count;
+    new_at += block.new_count;
+  }
+  ASSERT_LE(old_at, a.size());
+  same_up_to(a.size(), b.size());
+}
+
+TEST(LineDiff, FindsTheBlocksOfAShortestEdit) {
+  struct Case {
+    const char* name;
+    std::string old_lines, new_lines;
+    std::vector<list::LineBlock> blocks;
+  };
+  const Case cases[] = {
+      {"the same", "abc", "abc", {}},
+      {"both empty", "", "", {}},
+      {"all put in", "", "ab", {{0, 0, 0, 2}}},
+      {"all taken out", "ab", "", {{0, 2, 0, 0}}},
+      {"a line put in", "abc", "abxc", {{2, 0, 2, 1}}},
+      {"a line taken out at the start", "abc", "bc", {{0, 1, 0, 0}}},
+      {"a line rewritten at the end", "abc", "abz", {{2, 1, 2, 1}}},
+      {"two blocks", "abcdefg", "aXcdeYYg", {{1, 1, 1, 1}, {5, 1, 5, 2}}},
+      {"nothing in common", "abc", "xyz", {{0, 3, 0, 3}}},
+      {"a line moved", "abcd", "bcda", {{0, 1, 0, 0}, {4, 0, 3, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.blocks, list::DifferingBlocks(LettersAsLines(c.old_lines), LettersAsLines(c.new_lines)));
+  }
+}
+
+// Random texts over a few distinct lines, so that much is shared and much is not.
+TEST(LineDiff, EveryEditIsValidAndAsShortAsTheTableSays) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 400; ++round) {
+    std::uniform_int_distribution<int> size(0, 40), line(0, round % 5 + 1);
+    std::vector<std::uint64_t> a(static_cast<std::size_t>(size(random))),
+        b(static_cast<std::size_t>(size(random)));
+    for (std::uint64_t& value : a) value = static_cast<std::uint64_t>(line(random));
+    for (std::uint64_t& value : b) value = static_cast<std::uint64_t>(line(random));
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::vector<list::LineBlock> blocks = list::DifferingBlocks(a, b);
+    ExpectBlocksFit(a, b, blocks);
+    std::size_t edited = 0;
+    for (const list::LineBlock& block : blocks) edited += block.old_count + block.new_count;
+    EXPECT_EQ(a.size() + b.size() - 2 * CommonLines(a, b), edited);
+  }
+}
+
+TEST(LineDiff, LongTextsStayWithinTheWork) {
+  // A few edits in a long text are found exactly.
+  std::vector<std::uint64_t> a(60000), b;
+  for (std::size_t at = 0; at < a.size(); ++at) a[at] = at;
+  b = a;
+  b[100] = 1'000'000;
+  b.erase(b.begin() + 30000);
+  b.insert(b.begin() + 50000, 2'000'000);
+  EXPECT_EQ(list::DifferingBlocks(a, b),
+            (std::vector<list::LineBlock>{{100, 1, 100, 1}, {30000, 1, 30000, 0}, {50001, 0, 50000, 1}}));
+  // Texts with nothing in common at all give one block at once, not after n times m steps.
+  std::vector<std::uint64_t> c(60000);
+  for (std::size_t at = 0; at < c.size(); ++at) c[at] = at + a.size();
+  EXPECT_EQ(list::DifferingBlocks(a, c), (std::vector<list::LineBlock>{{0, 60000, 0, 60000}}));
+  // Interleaved common lines deep apart: still valid, whatever is found within the work.
+  std::vector<std::uint64_t> d = a;
+  for (std::size_t at = 0; at < d.size(); at += 2) d[at] += 1'000'000;
+  ExpectBlocksFit(a, d, list::DifferingBlocks(a, d));
+}
+
+TEST(TextHash, ALineSequenceHashesTheSameHoweverItIsSplit) {
+  const std::vector<std::uint64_t> lines = {list::TextHash("AH = 3Dh"), list::TextHash(""),
+                                            list::TextHash("Return: AX = handle"), list::TextHash("x")};
+  list::LineSequenceHash whole, first, second;
+  for (const std::uint64_t line : lines) whole.Append(line);
+  for (std::size_t at = 0; at < lines.size(); ++at) (at < 1 ? first : second).Append(lines[at]);
+  first.Append(second);
+  EXPECT_EQ(whole.Value(), first.Value());
+  EXPECT_EQ(whole.count(), 4u);
+  // Order and count matter; so does a line that is empty.
+  list::LineSequenceHash swapped, shorter;
+  for (const std::size_t at : {1u, 0u, 2u, 3u}) swapped.Append(lines[at]);
+  for (const std::size_t at : {0u, 2u, 3u}) shorter.Append(lines[at]);
+  EXPECT_NE(whole.Value(), swapped.Value());
+  EXPECT_NE(whole.Value(), shorter.Value());
+  EXPECT_NE(list::TaggedHash('k', "INT 21"), list::TaggedHash('p', "INT 21"));
+}
+
+TEST(EntryTitle, ProductAndTitleAfterTheInterrupt) {
+  struct Case {
+    std::string title, product, after;
+  };
+  const Case cases[] = {
+      {"INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE", "DOS 2+", "DOS 2+ - \"OPEN\" - OPEN EXISTING FILE"},
+      {"INT 10 - VIDEO - SET MODE", "VIDEO", "VIDEO - SET MODE"},
+      {"INT 08 - IRQ0 - SYSTEM TIMER", "IRQ0", "IRQ0 - SYSTEM TIMER"},
+      {"INT 2F - MULTIPLEX", "MULTIPLEX", "MULTIPLEX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(c.product, list::EntryProduct(c.title));
+    EXPECT_EQ(c.after, list::TitleAfterInterrupt(c.title));
+  }
+}
+
+// The introduction file of a release: its heading names the release.
+std::string Introduction(int release) {
+  return Lines({"Interrupt List\t\tRelease " + std::to_string(release) + "\t\tLast change 16jul00", "",
+                "A small list of the tests' own.", "--------!---COPYRIGHT------------------------",
+                "Free to copy.", "", "Credits", "-------", "\tThe tests wrote every entry."});
+}
+
+// An entry long enough for three parts of the converter's; `changed` rewrites one line of
+// its second part.
+std::vector<std::string> FunctionTable(bool changed) {
+  std::vector<std::string> lines = {"--------2-2F1200----------------", "INT 2F - MULTIPLEX - FUNCTION TABLE",
+                                    "\tAX = 1200h", "Desc:\tthe functions of the table:"};
+  for (int function = 0; function < 600; ++function) {
+    std::string number = std::to_string(function);
+    number.insert(0, 3 - number.size(), '0');
+    lines.push_back("\tfunction " + number + ": " +
+                    (changed && function == 350 ? "get state" : "reserved for the example driver"));
+  }
+  return lines;
+}
+
+// A release of the tests' list, and the next one made from it by hand: entries added (a
+// new interrupt among them), removed, changed, retitled with the same text (once with a
+// new product), moved, and a table renumbered, with the references to it.
+Files ListRelease(bool next) {
+  const std::string table = next ? "01403" : "01402";
+  std::vector<std::string> data = {
+      "A data file of the tests' list.",
+      "--------C-00----",
+      next ? "INT 00 - CPU-generated - DIVIDE ERROR" : "INT 00 - CPU - DIVIDE ERROR",
+      "Desc:\tgenerated when a division overflows",
+      "SeeAlso: INT 01",
+      "--------C-01--------------------",
+      "INT 01 - CPU - SINGLE STEP",
+      "Desc:\tgenerated after each instruction"};
+  const std::vector<std::string> version = {"--------D-2130------------------",
+                                            "INT 21 - DOS 2+ - GET VERSION", "\tAH = 30h",
+                                            "Return: AL = major version"};
+  const std::vector<std::string> create = {"--------D-213C------------------",
+                                           next ? "INT 21 - DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE"
+                                                : "INT 21 - DOS 2+ - \"CREAT\" - CREATE FILE",
+                                           "\tAH = 3Ch",
+                                           "\tCX = attributes",
+                                           "Return: AX = handle",
+                                           "SeeAlso: AH=3Dh"};
+  const std::vector<std::string> open = {"--------D-213D------------------",
+                                         "INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE",
+                                         "\tAH = 3Dh",
+                                         "\tAL = access modes (see #" + table + ")",
+                                         "Return: AX = handle",
+                                         "",
+                                         "Bitfields for access modes:",
+                                         "Bit(s)\tDescription\t(Table " + table + ")",
+                                         " 2-0\taccess mode"};
+  const std::vector<std::string> shared = {"--------N-213D------------------",
+                                           "INT 21 - FooNet - OPEN SHARED FILE", "\tAH = 3Dh",
+                                           "Return: as for DOS (see #" + table + ")"};
+  const std::vector<std::string> unlink = {"--------D-2141------------------",
+                                           "INT 21 - DOS 2+ - \"UNLINK\" - DELETE FILE", "\tAH = 41h",
+                                           "Return: CF clear if successful"};
+  const std::vector<std::string> error = {"--------D-2159------------------",
+                                          "INT 21 - DOS 3.0+ - GET EXTENDED ERROR",
+                                          "\tAH = 59h",
+                                          "Return: AX = code (see #01680)",
+                                          "",
+                                          "(Table 01680)",
+                                          "Values for extended error code:",
+                                          " 01h\tfunction number invalid",
+                                          " 02h\tfile not found"};
+  const std::vector<std::string> volume = {"--------D-2171A0----------------",
+                                           "INT 21 - Windows95 - LONG FILENAME - GET VOLUME INFORMATION",
+                                           "\tAX = 71A0h", "Return: CF clear if successful"};
+  const std::vector<std::string> mouse = {"--------M-330000----------------",
+                                          "INT 33 - MS MOUSE - RESET DRIVER AND READ STATUS", "\tAX = 0000h",
+                                          "Return: AX = status"};
+  std::vector<std::string> version_now = version;
+  if (next) version_now.push_back("\tAH = minor version");
+  const std::vector<std::vector<std::string>> order =
+      next ? std::vector{error, version_now, create, shared, open, volume, FunctionTable(true), mouse}
+           : std::vector{version, create, open, shared, unlink, error, FunctionTable(false)};
+  for (const std::vector<std::string>& entry : order) data.insert(data.end(), entry.begin(), entry.end());
+  data.push_back("--------!-------");
+  return {{"INTERRUP.1ST", Introduction(next ? 62 : 61)}, {"INTERRUP.A", Lines(data)}};
+}
+
+// Converts the list in `dir` and builds its guide, as a user does.
+fs::path BuildList(const fs::path& dir, const Files& files) {
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) test_support::WriteFile(dir / name, bytes);
+  EXPECT_EQ(test_support::RunProgram(dir).status, 0);
+  guide::RunBatchFile((dir / guide::kDefaultBatchFile).string());
+  return dir / "INTER.NG";
+}
+
+class ListReleases : public ::testing::Test {
+ protected:
+  ListReleases()
+      : old_path_(BuildList(dir_.path() / "61", ListRelease(false))),
+        new_path_(BuildList(dir_.path() / "62", ListRelease(true))) {}
+
+  test_support::TempDir dir_;
+  fs::path old_path_, new_path_;
+};
+
+// The core as the web edition and the viewer call it: every entry of the new release with
+// its status, and a changed line's place in the part that holds it.
+TEST_F(ListReleases, TheCoreGivesEveryEntryItsStatusAndItsChangedLinesPlaces) {
+  guide::GuideReader old_reader(old_path_.string()), new_reader(new_path_.string());
+  const guide::GuideMap old_map(old_reader), new_map(new_reader);
+  const list::ListIndex old_index(old_reader, old_map), new_index(new_reader, new_map);
+  ASSERT_TRUE(list::ComparedAsList(old_index, new_index));
+  list::ComparedGuide old_guide(old_reader, old_map, &old_index), new_guide(new_reader, new_map, &new_index);
+  list::ReleaseDiff diff(old_guide, new_guide);
+  EXPECT_EQ(diff.added(), 2u);
+  EXPECT_EQ(diff.changed(), 8u);
+  EXPECT_EQ(diff.removed(), 1u);
+
+  std::vector<std::string> seen;
+  list::EntryChange change;
+  while (diff.Next(change, true)) {
+    list::ComparedGuide& guide = change.status == list::EntryStatus::kRemoved ? old_guide : new_guide;
+    const list::EntryName name = guide.NameOf(change.entry);
+    const char* status[] = {"same", "added", "changed", "removed"};
+    seen.push_back(std::string(status[static_cast<int>(change.status)]) + " " +
+                   (name.key.empty() ? name.title : name.key));
+    if (name.key != "INT 2F/AX=1200h") continue;
+    // Line 352 of the entry, in its second part.
+    ASSERT_EQ(change.blocks, (std::vector<list::LineBlock>{{352, 1, 352, 1}}));
+    const list::ComparedGuide::LinePlace place = new_guide.PlaceOf(change.entry, 352);
+    const std::size_t entry = new_guide.entry(change.entry).list_entry;
+    ASSERT_EQ(new_index.Parts(entry).size(), 3u);
+    EXPECT_EQ(place.record, new_index.Parts(entry)[1].record);
+    EXPECT_EQ(guide::DisplayedText(new_guide.Read(place.record).lines.at(place.line)),
+              "        function 350: get state");
+  }
+  // The section lists are not entries; the other records are, by their paths: the menus'
+  // lists and pages first, as the guide holds them, and the credits page under its list last.
+  const std::vector<std::string> expected = {
+      "changed Interrupts",    "same ASCII Chart",        "same Box Characters",   "changed NG Credits",
+      "same OV Credits",       "changed INT 00",          "same INT 01",           "same INT 21/AH=59h",
+      "changed INT 21/AH=30h", "changed INT 21/AH=3Ch",   "changed INT 21/AH=3Dh", "changed INT 21/AH=3Dh",
+      "added INT 21/AX=71A0h", "changed INT 2F/AX=1200h", "added INT 33/AX=0000h", "same OV Credits",
+      "removed INT 21/AH=41h"};
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
