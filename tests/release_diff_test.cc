@@ -1,11 +1,14 @@
 // tests/release_diff_test.cc - what changed between two releases of a guide: the line diff
-// against the shortest edit, and two releases of a small list of the tests' own, converted
-// and built as a user does, through the core the readers call.
+// against the shortest edit; two releases of a small list of the tests' own, converted and
+// built as a user does, through the diff verb and through the core the readers call; two
+// releases of a small guide of other sources; the generated list of the real one's size;
+// and damaged guides, which the verb reports as dump does.
 #include "list/release_diff.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,6 +18,7 @@
 #include "guide/make.h"
 #include "list/line_diff.h"
 #include "list/text_hash.h"
+#include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,6 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Files;
 using test_support::Lines;
+
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+constexpr int kTrouble = 2;
 
 // One letter a line: "abc" is three lines.
 std::vector<std::uint64_t> LettersAsLines(const std::string& letters) {
@@ -254,9 +262,122 @@ class ListReleases : public ::testing::Test {
       : old_path_(BuildList(dir_.path() / "61", ListRelease(false))),
         new_path_(BuildList(dir_.path() / "62", ListRelease(true))) {}
 
+  test_support::ProgramResult Diff(std::vector<std::string> flags) {
+    flags.insert(flags.begin(), "diff");
+    flags.push_back(old_path_.string());
+    flags.push_back(new_path_.string());
+    return test_support::RunNg(dir_.path(), flags);
+  }
+
   test_support::TempDir dir_;
   fs::path old_path_, new_path_;
 };
+
+// The new release's order, then the removed entry; the NG credits page names the release.
+const std::string kListChanges =
+    "~ Interrupts  (1 line changed)\n"
+    "~ NG Credits  (1 line changed)\n"
+    "~ INT 00  CPU-generated - DIVIDE ERROR  (retitled)\n"
+    "~ INT 21/AH=30h  DOS 2+ - GET VERSION  (1 line changed)\n"
+    "~ INT 21/AH=3Ch  DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE  (retitled)\n"
+    "~ INT 21/AH=3Dh  FooNet - OPEN SHARED FILE  (1 line changed)\n"
+    "~ INT 21/AH=3Dh  DOS 2+ - \"OPEN\" - OPEN EXISTING FILE  (2 lines changed)\n"
+    "+ INT 21/AX=71A0h  Windows95 - LONG FILENAME - GET VOLUME INFORMATION\n"
+    "~ INT 2F/AX=1200h  MULTIPLEX - FUNCTION TABLE  (1 line changed)\n"
+    "+ INT 33/AX=0000h  MS MOUSE - RESET DRIVER AND READ STATUS\n"
+    "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n";
+const std::string kListSummary = "2 added, 8 changed, 1 removed\n";
+
+TEST_F(ListReleases, OneLinePerEntryAddedChangedOrRemovedThenTheSummary) {
+  const test_support::ProgramResult result = Diff({});
+  EXPECT_EQ(result.status, kDifferent);
+  EXPECT_EQ(result.standard_output, kListChanges + kListSummary);
+  EXPECT_EQ(result.standard_error, "");
+
+  const test_support::ProgramResult stat = Diff({"--stat"});
+  EXPECT_EQ(stat.status, kDifferent);
+  EXPECT_EQ(stat.standard_output, kListSummary);
+
+  // A release against itself.
+  const test_support::ProgramResult same =
+      test_support::RunNg(dir_.path(), {"diff", new_path_.string(), new_path_.string()});
+  EXPECT_EQ(same.status, kSame);
+  EXPECT_EQ(same.standard_output, "0 added, 0 changed, 0 removed\n");
+}
+
+TEST_F(ListReleases, HunksShowTheChangedLinesAsDisplayed) {
+  const test_support::ProgramResult result = Diff({"-u"});
+  EXPECT_EQ(result.status, kDifferent);
+  // The labels' ^B codes are read, not shown; TABs were expanded when the guide was built.
+  EXPECT_EQ(result.standard_output,
+            "~ Interrupts  (1 line changed)\n"
+            "--- Interrupts\n"
+            "+++ Interrupts\n"
+            "@@ -2,3 +2,4 @@\n"
+            "  INT 01\n"
+            "  INT 21\n"
+            "  INT 2F\n"
+            "+ INT 33\n"
+            "~ NG Credits  (1 line changed)\n"
+            "--- NG Credits\n"
+            "+++ NG Credits\n"
+            "@@ -1,5 +1,5 @@\n"
+            "                         Interrupt List  \n"
+            "-        Release 61  Last change 16jul00\n"
+            "+        Release 62  Last change 16jul00\n"
+            "                 Interrupt List compiled by Orens\n"
+            "                 Norton Guide Formatting done by\n"
+            "                        Tomas Ferrold\n"
+            "~ INT 00  CPU-generated - DIVIDE ERROR  (retitled)\n"
+            "--- INT 00  CPU - DIVIDE ERROR\n"
+            "+++ INT 00  CPU-generated - DIVIDE ERROR\n"
+            "~ INT 21/AH=30h  DOS 2+ - GET VERSION  (1 line changed)\n"
+            "--- INT 21/AH=30h  DOS 2+ - GET VERSION\n"
+            "+++ INT 21/AH=30h  DOS 2+ - GET VERSION\n"
+            "@@ -1,2 +1,3 @@\n"
+            "         AH = 30h\n"
+            " Return: AL = major version\n"
+            "+        AH = minor version\n"
+            "~ INT 21/AH=3Ch  DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE  (retitled)\n"
+            "--- INT 21/AH=3Ch  DOS 2+ - \"CREAT\" - CREATE FILE\n"
+            "+++ INT 21/AH=3Ch  DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE\n"
+            "~ INT 21/AH=3Dh  FooNet - OPEN SHARED FILE  (1 line changed)\n"
+            "--- INT 21/AH=3Dh  FooNet - OPEN SHARED FILE\n"
+            "+++ INT 21/AH=3Dh  FooNet - OPEN SHARED FILE\n"
+            "@@ -1,2 +1,2 @@\n"
+            "         AH = 3Dh\n"
+            "-Return: as for DOS (see #01402)\n"
+            "+Return: as for DOS (see #01403)\n"
+            "~ INT 21/AH=3Dh  DOS 2+ - \"OPEN\" - OPEN EXISTING FILE  (2 lines changed)\n"
+            "--- INT 21/AH=3Dh  DOS 2+ - \"OPEN\" - OPEN EXISTING FILE\n"
+            "+++ INT 21/AH=3Dh  DOS 2+ - \"OPEN\" - OPEN EXISTING FILE\n"
+            "@@ -1,7 +1,7 @@\n"
+            "         AH = 3Dh\n"
+            "-        AL = access modes (see #01402)\n"
+            "+        AL = access modes (see #01403)\n"
+            " Return: AX = handle\n"
+            " \n"
+            " Bitfields for access modes:\n"
+            "-Bit(s)  Description     (Table 01402)\n"
+            "+Bit(s)  Description     (Table 01403)\n"
+            "  2-0    access mode\n"
+            "+ INT 21/AX=71A0h  Windows95 - LONG FILENAME - GET VOLUME INFORMATION\n"
+            "~ INT 2F/AX=1200h  MULTIPLEX - FUNCTION TABLE  (1 line changed)\n"
+            "--- INT 2F/AX=1200h  MULTIPLEX - FUNCTION TABLE\n"
+            "+++ INT 2F/AX=1200h  MULTIPLEX - FUNCTION TABLE\n"
+            "@@ -350,7 +350,7 @@\n"
+            "         function 347: reserved for the example driver\n"
+            "         function 348: reserved for the example driver\n"
+            "         function 349: reserved for the example driver\n"
+            "-        function 350: reserved for the example driver\n"
+            "+        function 350: get state\n"
+            "         function 351: reserved for the example driver\n"
+            "         function 352: reserved for the example driver\n"
+            "         function 353: reserved for the example driver\n"
+            "+ INT 33/AX=0000h  MS MOUSE - RESET DRIVER AND READ STATUS\n"
+            "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n" +
+                kListSummary);
+}
 
 // The core as the web edition and the viewer call it: every entry of the new release with
 // its status, and a changed line's place in the part that holds it.
@@ -298,6 +419,165 @@ TEST_F(ListReleases, TheCoreGivesEveryEntryItsStatusAndItsChangedLinesPlaces) {
       "added INT 21/AX=71A0h", "changed INT 2F/AX=1200h", "added INT 33/AX=0000h", "same OV Credits",
       "removed INT 21/AH=41h"};
   EXPECT_EQ(seen, expected);
+}
+
+// Norton Guides sources of the tests' own, compiled and linked by a batch file.
+fs::path BuildGuide(const fs::path& dir, const Files& sources) {
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : sources) test_support::WriteFile(dir / name, bytes);
+  test_support::WriteFile(dir / "MAKE.BAT", "ngc looms yarns\r\nngml WEAVE\r\n");
+  guide::RunBatchFile((dir / "MAKE.BAT").string());
+  return dir / "WEAVE.NG";
+}
+
+const std::string kWeaveLinks =
+    "!name: Weaving\n"
+    "!menu: Contents\n"
+    "  Looms  looms.ngo\n"
+    "  Yarns  yarns.ngo\n";
+
+TEST(OtherGuides, EntriesAreKnownByTheirPaths) {
+  test_support::TempDir dir;
+  const fs::path old_path = BuildGuide(dir.path() / "old", {{"WEAVE", kWeaveLinks},
+                                                            {"looms",
+                                                             "!short Floor loom\nTreadles lift the shafts.\n"
+                                                             "Up to ^bsixteen^b shafts.\nA bench.\n"
+                                                             "!short Table loom\nLevers lift the shafts.\n"
+                                                             "!short Tapestry loom\nAn upright frame.\n"},
+                                                            {"yarns",
+                                                             "!short Wool\nSpun from fleece.\n"
+                                                             "!short Cotton\nSpun from bolls.\n"}});
+  const fs::path new_path =
+      BuildGuide(dir.path() / "new", {{"WEAVE", kWeaveLinks},
+                                      {"looms",
+                                       "!short Floor loom\nTreadles lift the shafts.\n"
+                                       "Up to ^btwenty^b shafts.\nA bench.\n"
+                                       "!short Table-top loom\nLevers lift the shafts.\n"
+                                       "!short Inkle loom\nFor bands.\n"},
+                                      {"yarns",
+                                       "!short Wool\nSpun from fleece.\n"
+                                       "!short Cotton\nSpun from bolls.\n!seealso: Wool\n"
+                                       "!short Linen\nSpun from flax.\n"}});
+  const test_support::ProgramResult result =
+      test_support::RunNg(dir.path(), {"diff", "-u", old_path.string(), new_path.string()});
+  EXPECT_EQ(result.status, kDifferent) << result.standard_error;
+  // A retitled entry with the same text under the same list is changed; one whose list
+  // lost it is removed.
+  EXPECT_EQ(result.standard_output,
+            "~ Looms  (2 lines changed)\n"
+            "--- Looms\n"
+            "+++ Looms\n"
+            "@@ -1,3 +1,3 @@\n"
+            " Floor loom\n"
+            "-Table loom\n"
+            "-Tapestry loom\n"
+            "+Table-top loom\n"
+            "+Inkle loom\n"
+            "~ Looms  Floor loom  (1 line changed)\n"
+            "--- Looms  Floor loom\n"
+            "+++ Looms  Floor loom\n"
+            "@@ -1,3 +1,3 @@\n"
+            " Treadles lift the shafts.\n"
+            "-Up to sixteen shafts.\n"
+            "+Up to twenty shafts.\n"
+            " A bench.\n"
+            "~ Looms  Table-top loom  (retitled)\n"
+            "--- Looms  Table loom\n"
+            "+++ Looms  Table-top loom\n"
+            "+ Looms  Inkle loom\n"
+            "~ Yarns  (1 line changed)\n"
+            "--- Yarns\n"
+            "+++ Yarns\n"
+            "@@ -1,2 +1,3 @@\n"
+            " Wool\n"
+            " Cotton\n"
+            "+Linen\n"
+            "~ Yarns  Cotton  (see-alsos changed)\n"
+            "--- Yarns  Cotton\n"
+            "+++ Yarns  Cotton\n"
+            "@@ see also @@\n"
+            "-\n"
+            "+Wool\n"
+            "+ Yarns  Linen\n"
+            "- Looms  Tapestry loom\n"
+            "2 added, 5 changed, 1 removed\n");
+}
+
+// A list of the real one's size (bench/generate_list.py) against itself, and against itself
+// with one line of one entry edited. Needs python3; skips without it.
+TEST(GeneratedList, AgainstItselfIsTheSameAndOneEditIsOneChange) {
+  if (std::system("python3 --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no python3 to generate the list";
+  test_support::TempDir dir;
+  const fs::path generator = fs::path(LOOMWRIGHT_SOURCE_DIR) / "bench" / "generate_list.py";
+  const std::string command =
+      "python3 \"" + generator.string() + "\" --scale 1 \"" + (dir.path() / "old").string() + "\" >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Files files;
+  for (const fs::directory_entry& file : fs::directory_iterator(dir.path() / "old"))
+    files[file.path().filename().string()] = test_support::ReadFile(file.path());
+  const fs::path old_path = BuildList(dir.path() / "old", {});
+  const test_support::ProgramResult same =
+      test_support::RunNg(dir.path(), {"diff", old_path.string(), old_path.string()});
+  EXPECT_EQ(same.status, kSame);
+  EXPECT_EQ(same.standard_output, "0 added, 0 changed, 0 removed\n");
+
+  // The first Return: line of the first INT 21 entry of the fourth data file.
+  std::string& data = files.at("INTERRUP.D");
+  const std::size_t entry = data.find("\r\nINT 21 - ");
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t line = data.find("\r\nReturn: ", entry) + 2;
+  data.replace(line, data.find("\r\n", line) - line, "Return: an edited line");
+  const std::string title = data.substr(entry + 2 + 9, data.find("\r\n", entry + 2) - entry - 2 - 9);
+  const fs::path new_path = BuildList(dir.path() / "new", files);
+  const test_support::ProgramResult edited =
+      test_support::RunNg(dir.path(), {"diff", old_path.string(), new_path.string()});
+  EXPECT_EQ(edited.status, kDifferent);
+  const std::string listed = edited.standard_output.substr(0, edited.standard_output.find('\n') + 1);
+  EXPECT_EQ(listed.substr(0, 9), "~ INT 21/");
+  EXPECT_NE(listed.find("  " + title + "  (1 line changed)\n"), std::string::npos) << listed;
+  EXPECT_EQ(edited.standard_output.substr(listed.size()), "0 added, 1 changed, 0 removed\n");
+}
+
+// Cut and flipped guides: diff says what dump says, in the same one line, with status 2;
+// a guide dump reads whole is compared.
+TEST_F(ListReleases, DamagedGuidesAreReportedAsDumpReportsThem) {
+  const std::string bytes = test_support::ReadFile(old_path_);
+  const fs::path damaged = dir_.path() / "damaged.ng";
+  std::size_t refused = 0, compared = 0;
+  for (std::size_t step = 0; step <= 23; ++step) {
+    const std::size_t size = bytes.size() * step / 23;
+    for (const bool flipped : {false, true}) {
+      std::string guide_bytes = bytes.substr(0, size);
+      if (flipped && size > guide::layout::kHeaderSize)
+        guide_bytes[guide::layout::kHeaderSize + (size * 7) % (size - guide::layout::kHeaderSize)] ^= 0x5A;
+      test_support::WriteFile(damaged, guide_bytes);
+      SCOPED_TRACE("size " + std::to_string(size) + (flipped ? " flipped" : ""));
+      const test_support::ProgramResult dump = test_support::RunNg(dir_.path(), {"dump", damaged.string()});
+      for (const bool damaged_is_old : {true, false}) {
+        const test_support::ProgramResult diff =
+            test_support::RunNg(dir_.path(), {"diff", damaged_is_old ? damaged.string() : new_path_.string(),
+                                              damaged_is_old ? new_path_.string() : damaged.string()});
+        if (dump.status == 0) {
+          EXPECT_TRUE(diff.status == kSame || diff.status == kDifferent) << diff.standard_error;
+          EXPECT_EQ(diff.standard_error, "");
+          ++compared;
+        } else {
+          EXPECT_EQ(diff.status, kTrouble);
+          EXPECT_EQ(diff.standard_error, dump.standard_error);
+          EXPECT_EQ(diff.standard_output, "");
+          ++refused;
+        }
+      }
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(compared, 0u);
+  // No guide at all is trouble too; a usage error is 2 as for every verb.
+  EXPECT_EQ(test_support::RunNg(dir_.path(), {"diff", "missing.ng", new_path_.string()}).standard_error,
+            test_support::RunNg(dir_.path(), {"dump", "missing.ng"}).standard_error);
+  EXPECT_EQ(test_support::RunNg(dir_.path(), {"diff", "missing.ng", new_path_.string()}).status, kTrouble);
+  EXPECT_EQ(test_support::RunNg(dir_.path(), {"diff", new_path_.string()}).status, kTrouble);
 }
 
 }  // namespace
