@@ -74,6 +74,10 @@ ComparedGuide::ComparedGuide(guide::GuideReader& reader, const guide::GuideMap& 
               [](const PartSlot& a, const PartSlot& b) { return a.record < b.record; });
   }
   std::vector<PartHashes> parts(slots.size());
+  // Every record is one entry but the parts after an entry's first and the section lists.
+  const std::size_t folded = slots.size() - (index_ == nullptr ? 0 : index_->entry_count()) +
+                             (index_ == nullptr ? 0 : index_->sections().size());
+  entries_.reserve(map_.records().size() > folded ? map_.records().size() - folded : 0);
   while (reader_.Next(record_)) {
     if (record_.type == RecordType::kMenu) continue;
     const auto offset = static_cast<std::uint32_t>(record_.offset);
