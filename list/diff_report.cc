@@ -105,9 +105,13 @@ class Report {
     out_.Line(std::string(kOldHeader) + NameText(old_guide_.NameOf(change.old_entry), options_.utf8));
     out_.Line(std::string(kNewHeader) + name);
     if (change.see_alsos_changed) {
+      // The see-alsos as one line each side, as the reader shows them above the text;
+      // a side without any has no line.
       out_.Line(kSeeAlsoHunk);
-      out_.Line(kRemovedMark + SeeAlsoLine(old_guide_, change.old_entry));
-      out_.Line(kAddedMark + SeeAlsoLine(new_guide_, change.entry));
+      const std::string was = SeeAlsoLine(old_guide_, change.old_entry),
+                        is = SeeAlsoLine(new_guide_, change.entry);
+      if (!was.empty()) out_.Line(kRemovedMark + was);
+      if (!is.empty()) out_.Line(kAddedMark + is);
     }
     Hunks(change);
   }

@@ -496,7 +496,6 @@ TEST(OtherGuides, EntriesAreKnownByTheirPaths) {
             "--- Yarns  Cotton\n"
             "+++ Yarns  Cotton\n"
             "@@ see also @@\n"
-            "-\n"
             "+Wool\n"
             "+ Yarns  Linen\n"
             "- Looms  Tapestry loom\n"
@@ -524,11 +523,12 @@ TEST(GeneratedList, AgainstItselfIsTheSameAndOneEditIsOneChange) {
 
   // The first Return: line of the first INT 21 entry of the fourth data file.
   std::string& data = files.at("INTERRUP.D");
-  const std::size_t entry = data.find("\r\nINT 21 - ");
-  ASSERT_NE(entry, std::string::npos);
-  const std::size_t line = data.find("\r\nReturn: ", entry) + 2;
+  const std::string title_start = "\r\nINT 21 - ";
+  const std::size_t title_at = data.find(title_start) + title_start.size();
+  ASSERT_GT(title_at, title_start.size());
+  const std::string title = data.substr(title_at, data.find("\r\n", title_at) - title_at);
+  const std::size_t line = data.find("\r\nReturn: ", title_at) + 2;
   data.replace(line, data.find("\r\n", line) - line, "Return: an edited line");
-  const std::string title = data.substr(entry + 2 + 9, data.find("\r\n", entry + 2) - entry - 2 - 9);
   const fs::path new_path = BuildList(dir.path() / "new", files);
   const test_support::ProgramResult edited =
       test_support::RunNg(dir.path(), {"diff", old_path.string(), new_path.string()});
