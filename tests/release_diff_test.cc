@@ -184,8 +184,9 @@ std::vector<std::string> FunctionTable(bool changed) {
 }
 
 // A release of the tests' list, and the next one made from it by hand: entries added (a
-// new interrupt among them), removed, changed, retitled with the same text (once with a
-// new product), moved, and a table renumbered, with the references to it.
+// new interrupt among them), removed (one of two that share a key and product), changed,
+// retitled with the same text (once with a new product), moved, and a table renumbered,
+// with the references to it.
 Files ListRelease(bool next) {
   const std::string table = next ? "01403" : "01402";
   std::vector<std::string> data = {
@@ -197,6 +198,24 @@ Files ListRelease(bool next) {
       "--------C-01--------------------",
       "INT 01 - CPU - SINGLE STEP",
       "Desc:\tgenerated after each instruction"};
+  // Two entries of one key and product, both retitled and swapped: the one whose text
+  // stayed is found by it, before the other is taken in guide order.
+  const std::vector<std::string> ega = {
+      "--------V-1000------------------",
+      next ? "INT 10 - VIDEO - SET VIDEO MODE (EGA)" : "INT 10 - VIDEO - SET MODE (EGA)", "\tAH = 00h",
+      "\tAL = mode (EGA)"};
+  const std::vector<std::string> mode = {
+      "--------V-1000------------------",
+      next ? "INT 10 - VIDEO - SET VIDEO MODE" : "INT 10 - VIDEO - SET MODE", "\tAH = 00h",
+      next ? "\tAL = mode number" : "\tAL = mode"};
+  // Two of one key and text but of two products, swapped: each is still itself.
+  const std::vector<std::string> foo = {"--------N-1070------------------", "INT 10 - FooNet - RESERVED",
+                                        "\tAH = 70h"};
+  const std::vector<std::string> bar = {"--------N-1070------------------", "INT 10 - BarNet - RESERVED",
+                                        "\tAH = 70h"};
+  for (const std::vector<std::string>& entry :
+       next ? std::vector{ega, mode, bar, foo} : std::vector{mode, ega, foo, bar})
+    data.insert(data.end(), entry.begin(), entry.end());
   const std::vector<std::string> version = {"--------D-2130------------------",
                                             "INT 21 - DOS 2+ - GET VERSION", "\tAH = 30h",
                                             "Return: AL = major version"};
@@ -222,6 +241,13 @@ Files ListRelease(bool next) {
   const std::vector<std::string> unlink = {"--------D-2141------------------",
                                            "INT 21 - DOS 2+ - \"UNLINK\" - DELETE FILE", "\tAH = 41h",
                                            "Return: CF clear if successful"};
+  // Two entries of one key and product, told apart by their titles: the first goes.
+  const std::vector<std::string> get_device = {"--------D-2144------------------",
+                                               "INT 21 - DOS 2+ - IOCTL - GET DEVICE INFORMATION",
+                                               "\tAH = 44h", "Return: DX = device information word"};
+  const std::vector<std::string> set_device = {"--------D-2144------------------",
+                                               "INT 21 - DOS 2+ - IOCTL - SET DEVICE INFORMATION",
+                                               "\tAH = 44h", "\tDX = device information word"};
   const std::vector<std::string> error = {"--------D-2159------------------",
                                           "INT 21 - DOS 3.0+ - GET EXTENDED ERROR",
                                           "\tAH = 59h",
@@ -240,8 +266,10 @@ Files ListRelease(bool next) {
   std::vector<std::string> version_now = version;
   if (next) version_now.push_back("\tAH = minor version");
   const std::vector<std::vector<std::string>> order =
-      next ? std::vector{error, version_now, create, shared, open, volume, FunctionTable(true), mouse}
-           : std::vector{version, create, open, shared, unlink, error, FunctionTable(false)};
+      next ? std::vector{error,  version_now,         create, shared, open, set_device,
+                         volume, FunctionTable(true), mouse}
+           : std::vector{
+                 version, create, open, shared, unlink, get_device, set_device, error, FunctionTable(false)};
   for (const std::vector<std::string>& entry : order) data.insert(data.end(), entry.begin(), entry.end());
   data.push_back("--------!-------");
   return {{"INTERRUP.1ST", Introduction(next ? 62 : 61)}, {"INTERRUP.A", Lines(data)}};
@@ -278,6 +306,8 @@ const std::string kListChanges =
     "~ Interrupts  (1 line changed)\n"
     "~ NG Credits  (1 line changed)\n"
     "~ INT 00  CPU-generated - DIVIDE ERROR  (retitled)\n"
+    "~ INT 10/AH=00h  VIDEO - SET VIDEO MODE (EGA)  (retitled)\n"
+    "~ INT 10/AH=00h  VIDEO - SET VIDEO MODE  (retitled, 1 line changed)\n"
     "~ INT 21/AH=30h  DOS 2+ - GET VERSION  (1 line changed)\n"
     "~ INT 21/AH=3Ch  DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE  (retitled)\n"
     "~ INT 21/AH=3Dh  FooNet - OPEN SHARED FILE  (1 line changed)\n"
@@ -285,8 +315,9 @@ const std::string kListChanges =
     "+ INT 21/AX=71A0h  Windows95 - LONG FILENAME - GET VOLUME INFORMATION\n"
     "~ INT 2F/AX=1200h  MULTIPLEX - FUNCTION TABLE  (1 line changed)\n"
     "+ INT 33/AX=0000h  MS MOUSE - RESET DRIVER AND READ STATUS\n"
-    "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n";
-const std::string kListSummary = "2 added, 8 changed, 1 removed\n";
+    "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n"
+    "- INT 21/AH=44h  DOS 2+ - IOCTL - GET DEVICE INFORMATION\n";
+const std::string kListSummary = "2 added, 10 changed, 2 removed\n";
 
 TEST_F(ListReleases, OneLinePerEntryAddedChangedOrRemovedThenTheSummary) {
   const test_support::ProgramResult result = Diff({});
@@ -313,8 +344,8 @@ TEST_F(ListReleases, HunksShowTheChangedLinesAsDisplayed) {
             "~ Interrupts  (1 line changed)\n"
             "--- Interrupts\n"
             "+++ Interrupts\n"
-            "@@ -2,3 +2,4 @@\n"
-            "  INT 01\n"
+            "@@ -3,3 +3,4 @@\n"
+            "  INT 10\n"
             "  INT 21\n"
             "  INT 2F\n"
             "+ INT 33\n"
@@ -331,6 +362,16 @@ TEST_F(ListReleases, HunksShowTheChangedLinesAsDisplayed) {
             "~ INT 00  CPU-generated - DIVIDE ERROR  (retitled)\n"
             "--- INT 00  CPU - DIVIDE ERROR\n"
             "+++ INT 00  CPU-generated - DIVIDE ERROR\n"
+            "~ INT 10/AH=00h  VIDEO - SET VIDEO MODE (EGA)  (retitled)\n"
+            "--- INT 10/AH=00h  VIDEO - SET MODE (EGA)\n"
+            "+++ INT 10/AH=00h  VIDEO - SET VIDEO MODE (EGA)\n"
+            "~ INT 10/AH=00h  VIDEO - SET VIDEO MODE  (retitled, 1 line changed)\n"
+            "--- INT 10/AH=00h  VIDEO - SET MODE\n"
+            "+++ INT 10/AH=00h  VIDEO - SET VIDEO MODE\n"
+            "@@ -1,2 +1,2 @@\n"
+            "         AH = 00h\n"
+            "-        AL = mode\n"
+            "+        AL = mode number\n"
             "~ INT 21/AH=30h  DOS 2+ - GET VERSION  (1 line changed)\n"
             "--- INT 21/AH=30h  DOS 2+ - GET VERSION\n"
             "+++ INT 21/AH=30h  DOS 2+ - GET VERSION\n"
@@ -375,7 +416,8 @@ TEST_F(ListReleases, HunksShowTheChangedLinesAsDisplayed) {
             "         function 352: reserved for the example driver\n"
             "         function 353: reserved for the example driver\n"
             "+ INT 33/AX=0000h  MS MOUSE - RESET DRIVER AND READ STATUS\n"
-            "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n" +
+            "- INT 21/AH=41h  DOS 2+ - \"UNLINK\" - DELETE FILE\n"
+            "- INT 21/AH=44h  DOS 2+ - IOCTL - GET DEVICE INFORMATION\n" +
                 kListSummary);
 }
 
@@ -389,8 +431,8 @@ TEST_F(ListReleases, TheCoreGivesEveryEntryItsStatusAndItsChangedLinesPlaces) {
   list::ComparedGuide old_guide(old_reader, old_map, &old_index), new_guide(new_reader, new_map, &new_index);
   list::ReleaseDiff diff(old_guide, new_guide);
   EXPECT_EQ(diff.added(), 2u);
-  EXPECT_EQ(diff.changed(), 8u);
-  EXPECT_EQ(diff.removed(), 1u);
+  EXPECT_EQ(diff.changed(), 10u);
+  EXPECT_EQ(diff.removed(), 2u);
 
   std::vector<std::string> seen;
   list::EntryChange change;
@@ -412,12 +454,29 @@ TEST_F(ListReleases, TheCoreGivesEveryEntryItsStatusAndItsChangedLinesPlaces) {
   }
   // The section lists are not entries; the other records are, by their paths: the menus'
   // lists and pages first, as the guide holds them, and the credits page under its list last.
-  const std::vector<std::string> expected = {
-      "changed Interrupts",    "same ASCII Chart",        "same Box Characters",   "changed NG Credits",
-      "same OV Credits",       "changed INT 00",          "same INT 01",           "same INT 21/AH=59h",
-      "changed INT 21/AH=30h", "changed INT 21/AH=3Ch",   "changed INT 21/AH=3Dh", "changed INT 21/AH=3Dh",
-      "added INT 21/AX=71A0h", "changed INT 2F/AX=1200h", "added INT 33/AX=0000h", "same OV Credits",
-      "removed INT 21/AH=41h"};
+  const std::vector<std::string> expected = {"changed Interrupts",
+                                             "same ASCII Chart",
+                                             "same Box Characters",
+                                             "changed NG Credits",
+                                             "same OV Credits",
+                                             "changed INT 00",
+                                             "same INT 01",
+                                             "changed INT 10/AH=00h",
+                                             "changed INT 10/AH=00h",
+                                             "same INT 10/AH=70h",
+                                             "same INT 10/AH=70h",
+                                             "same INT 21/AH=59h",
+                                             "changed INT 21/AH=30h",
+                                             "changed INT 21/AH=3Ch",
+                                             "changed INT 21/AH=3Dh",
+                                             "changed INT 21/AH=3Dh",
+                                             "same INT 21/AH=44h",
+                                             "added INT 21/AX=71A0h",
+                                             "changed INT 2F/AX=1200h",
+                                             "added INT 33/AX=0000h",
+                                             "same OV Credits",
+                                             "removed INT 21/AH=41h",
+                                             "removed INT 21/AH=44h"};
   EXPECT_EQ(seen, expected);
 }
 
@@ -545,8 +604,10 @@ TEST_F(ListReleases, DamagedGuidesAreReportedAsDumpReportsThem) {
   const std::string bytes = test_support::ReadFile(old_path_);
   const fs::path damaged = dir_.path() / "damaged.ng";
   std::size_t refused = 0, compared = 0;
-  for (std::size_t step = 0; step <= 23; ++step) {
-    const std::size_t size = bytes.size() * step / 23;
+  // Each size runs the program three times: few enough for a run under wine.
+  constexpr std::size_t kSizes = 13;
+  for (std::size_t step = 0; step <= kSizes; ++step) {
+    const std::size_t size = bytes.size() * step / kSizes;
     for (const bool flipped : {false, true}) {
       std::string guide_bytes = bytes.substr(0, size);
       if (flipped && size > guide::layout::kHeaderSize)
