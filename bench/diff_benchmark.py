@@ -32,9 +32,9 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from ng_programs import ROOT, fail, timed, tools
+
 RATIO_TARGET = 2.0
 # The comparison's memory may grow with the two lists' indexes, by less than this share of
 # what the two guides grow by.
@@ -48,26 +48,6 @@ HEADER_MARK = b"--------"
 END_HEADER_KIND = b"!"
 LINE_END = b"\r\n"
 TIME = "/usr/bin/time"
-# diff's statuses: the same, different; anything else is trouble.
-DIFF_STATUSES = (0, 1)
-
-
-def fail(message):
-    print(f"diff_benchmark: {message}", file=sys.stderr)
-    sys.exit(2)
-
-
-def tools():
-    ng = os.environ.get("NG", os.path.join(ROOT, "build", "release", "loomwright-ng"))
-    converter = os.environ.get("LOOMWRIGHT", os.path.join(os.path.dirname(ng), "loomwright"))
-    if "NG" not in os.environ and not (os.path.exists(ng) and os.path.exists(converter)):
-        subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", "--preset", "release"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
-    for program in (ng, converter):
-        if not os.access(program, os.X_OK):
-            fail(f"{program} is not a program")
-    return ng, converter
 
 
 def next_release_of(data, counter):
@@ -131,17 +111,6 @@ def build_releases(converter, ng, directory, scale):
         with open(os.path.join(new_dir, name), "wb") as target:
             target.write(data)
     return build_guide(converter, ng, old_dir), build_guide(converter, ng, new_dir)
-
-
-def timed(arguments):
-    """Seconds of a run with standard output to /dev/null."""
-    with open(os.devnull, "wb") as null:
-        start = time.perf_counter()
-        status = subprocess.run(arguments, stdout=null).returncode
-        seconds = time.perf_counter() - start
-    if status not in DIFF_STATUSES:
-        fail(f"{' '.join(arguments)} ended with status {status}")
-    return seconds
 
 
 def peak_kb(arguments):
