@@ -39,7 +39,8 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from ng_programs import ROOT, fail, timed, tools
+
 OPEN_TARGET_S = 0.05
 SEARCH_TARGET_S = 0.2
 # The viewer's memory may grow with the list's index, by less than this share of the guide.
@@ -49,24 +50,6 @@ ABSENT_TEXT = "no entry holds this text"
 FIRST_SCREEN_MARK = b"Item 1 of"
 PATIENCE_S = 30
 TIME = "/usr/bin/time"
-
-
-def fail(message):
-    print(f"view_benchmark: {message}", file=sys.stderr)
-    sys.exit(2)
-
-
-def tools():
-    ng = os.environ.get("NG", os.path.join(ROOT, "build", "release", "loomwright-ng"))
-    converter = os.environ.get("LOOMWRIGHT", os.path.join(os.path.dirname(ng), "loomwright"))
-    if "NG" not in os.environ and not (os.path.exists(ng) and os.path.exists(converter)):
-        subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", "--preset", "release"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
-    for program in (ng, converter):
-        if not os.access(program, os.X_OK):
-            fail(f"{program} is not a program")
-    return ng, converter
 
 
 def build_guide(converter, ng, directory, scale):
@@ -79,17 +62,6 @@ def build_guide(converter, ng, directory, scale):
     subprocess.run([converter], cwd=directory, check=True, stdout=subprocess.DEVNULL)
     subprocess.run([ng, "make"], cwd=directory, check=True)
     return guide
-
-
-def timed(arguments):
-    """Seconds of a run with standard output to /dev/null."""
-    with open(os.devnull, "wb") as null:
-        start = time.perf_counter()
-        status = subprocess.run(arguments, stdout=null).returncode
-        seconds = time.perf_counter() - start
-    if status not in (0, 1):
-        fail(f"{' '.join(arguments)} ended with status {status}")
-    return seconds
 
 
 def timed_open(arguments):

@@ -25,19 +25,6 @@ bool Before(const TextPlace& a, const TextPlace& b) {
   return a.column < b.column;
 }
 
-std::string Shown(std::string_view cp437, bool utf8) {
-  std::string shown;
-  for (const char byte : cp437) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (utf8) {
-      shown += textfile::cp437::Utf8Of(code);
-    } else {
-      shown += textfile::cp437::AsciiOf(code);
-    }
-  }
-  return shown;
-}
-
 }  // namespace
 
 TextMatcher::TextMatcher(std::string_view text, bool ignore_case) : text_(text), ignore_case_(ignore_case) {
@@ -150,9 +137,9 @@ bool SearchGuide(const std::string& path, std::string_view text, bool ignore_cas
   std::string line;
   search.ForEachMatchingRecord(matcher, [&](const Record& record, std::size_t, std::string_view displayed) {
     matched = true;
-    line = Shown(paths.PathOf(record.links), utf8);
+    line = textfile::cp437::Shown(paths.PathOf(record.links), utf8);
     line += ": ";
-    line += Shown(TrimBlanks(displayed), utf8);
+    line += textfile::cp437::Shown(TrimBlanks(displayed), utf8);
     out.Line(line);
   });
   out.Flush();

@@ -18,6 +18,7 @@
 #include "guide/names.h"
 #include "guide/text_rules.h"
 #include "html/html_edition.h"
+#include "list/diff_report.h"
 #include "loomwright_version.h"
 #include "textfile/ascii.h"
 #include "textfile/code_page_437.h"
@@ -148,6 +149,29 @@ int RunSearch(const Invocation& call) {
   return matched ? kMatchedStatus : kNoMatchStatus;
 }
 
+constexpr std::string_view kHunksFlag = "-u";
+constexpr std::string_view kSummaryFlag = "--stat";
+// diff's statuses, as diff(1) has them: the same, different, and trouble.
+constexpr int kSameStatus = 0;
+constexpr int kDifferentStatus = 1;
+constexpr int kDiffTroubleStatus = 2;
+
+int RunDiff(const Invocation& call) {
+  list::DiffOptions options;
+  options.hunks = call.Has(kHunksFlag);
+  options.summary_only = call.Has(kSummaryFlag);
+  options.utf8 = textfile::platform::LocaleIsUtf8();
+  return list::DiffGuides(guide::FindIgnoringCase(call.operands[0]),
+                          guide::FindIgnoringCase(call.operands[1]), options)
+             ? kDifferentStatus
+             : kSameStatus;
+}
+
+constexpr VerbFlag kDiffFlags[] = {
+    {kHunksFlag, "show the changed lines under each entry, as diff -u"},
+    {kSummaryFlag, "show the summary line alone"},
+};
+
 constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII letters"}};
 
 constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it"}};
@@ -238,6 +262,14 @@ const Verb kVerbs[] = {
      {},
      RunHtml,
      guide::kGuideErrorStatus},
+    {"diff", "OLD NEW", "list what NEW added, changed and removed since OLD",
+     "One line per entry: those of NEW that OLD lacks (+) and those that changed (~,\n"
+     "with how), in NEW's order, then those of OLD that NEW lacks (-); then a summary\n"
+     "line. Text is compared as displayed: no ^ codes, blank runs spelled out. In the\n"
+     "Interrupt List's guides an entry is known by its key (INT 21/AH=3Dh) and\n"
+     "product, in other guides by its path. Exit status 0 when the guides are the\n"
+     "same, 1 when they differ, 2 on trouble (a damaged guide, a usage error).\n",
+     2, 2, "diff needs OLD and NEW", kDiffFlags, RunDiff, kDiffTroubleStatus},
     {"help",
      "[VERB]",
      "show this help, or VERB's",

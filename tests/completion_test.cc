@@ -109,7 +109,7 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
     Words offered;
   };
   const Case cases[] = {
-      {"verbs by their start", "loomwright-ng", {"d"}, {"decompile", "dump"}},
+      {"verbs by their start", "loomwright-ng", {"d"}, {"decompile", "diff", "dump"}},
       {"options before the verb",
        "loomwright-ng",
        {"-"},
@@ -131,6 +131,11 @@ TEST_F(Completion, OffersWhatEachPlaceTakes) {
        "loomwright-ng",
        {"decompile", "INTER.NG", "sources", ""},
        {}},
+      {"diff takes two guides",
+       "loomwright-ng",
+       {"diff", "-u", "INTER.NG", ""},
+       {"INTER.NG", "eg.ng", "sources"}},
+      {"diff's options", "loomwright-ng", {"diff", "-"}, {"-u", "--stat", "-h", "--help"}},
       {"compile takes files, again and again", "loomwright-ng", {"compile", "IN00", ""}, files},
       {"link takes a file", "loomwright-ng", {"link", "IN"}, {"INTER", "INTER.NG", "IN00"}},
       {"an unknown verb offers nothing", "loomwright-ng", {"frobnicate", ""}, {}},

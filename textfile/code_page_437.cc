@@ -161,4 +161,17 @@ bool TypedText(std::string_view operand, std::string& cp437) {
   return true;
 }
 
+std::string Shown(std::string_view cp437, bool utf8) {
+  std::string shown;
+  for (const char byte : cp437) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (utf8) {
+      shown += Utf8Of(code);
+    } else {
+      shown += AsciiOf(code);
+    }
+  }
+  return shown;
+}
+
 }  // namespace textfile::cp437

@@ -37,5 +37,7 @@ bool FromUtf8(std::string_view utf8, std::string& cp437);
 /// come in it (false when a character has no code), taken as it is where they come in
 /// a one-byte code page, or in code page 437 already (Windows).
 bool TypedText(std::string_view operand, std::string& cp437);
+/// Text for a terminal: every byte's character in UTF-8, or else its ASCII stand-in.
+std::string Shown(std::string_view cp437, bool utf8);
 
 }  // namespace textfile::cp437
