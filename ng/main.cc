@@ -40,16 +40,25 @@ constexpr std::string_view kDirectoryShortOption = "-C";
 struct Invocation {
   std::vector<std::string> operands;
   std::vector<std::string_view> flags;
+  std::vector<std::pair<std::string_view, std::string>> values;  // of the flags that take one
   bool Has(std::string_view flag) const {
     for (const std::string_view given : flags)
       if (given == flag) return true;
     return false;
+  }
+  /// The value given to `flag` last, or empty.
+  std::string Value(std::string_view flag) const {
+    std::string value;
+    for (const auto& [name, given] : values)
+      if (name == flag) value = given;
+    return value;
   }
 };
 
 struct VerbFlag {
   std::string_view name;  // "-v", "--force"
   std::string_view help;
+  std::string_view value;  // what it takes, as the help names it ("OLD"); empty: nothing
 };
 
 struct Verb {
@@ -120,10 +129,15 @@ int RunHtml(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kSinceFlag = "--since";
+
 int RunView(const Invocation& call) {
   std::string refusal;
-  const std::string start = call.operands.size() > 1 ? call.operands[1] : std::string();
-  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), start, refusal);
+  view::ViewOptions options;
+  options.start = call.operands.size() > 1 ? call.operands[1] : std::string();
+  if (const std::string since = call.Value(kSinceFlag); !since.empty())
+    options.since = guide::FindIgnoringCase(since);
+  const int status = view::RunView(guide::FindIgnoringCase(call.operands[0]), options, refusal);
   if (!refusal.empty()) {
     const std::string line = std::string(kProgramName) + ": " + refusal + "\n";
     textfile::platform::WriteStandardError(line.data(), line.size());
@@ -168,22 +182,26 @@ int RunDiff(const Invocation& call) {
 }
 
 constexpr VerbFlag kDiffFlags[] = {
-    {kHunksFlag, "show the changed lines under each entry, as diff -u"},
-    {kSummaryFlag, "show the summary line alone"},
+    {kHunksFlag, "show the changed lines under each entry, as diff -u", {}},
+    {kSummaryFlag, "show the summary line alone", {}},
 };
 
-constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII letters"}};
+constexpr VerbFlag kViewFlags[] = {
+    {kSinceFlag, "mark what is new since the older release OLD", "OLD"},
+};
 
-constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it"}};
+constexpr VerbFlag kSearchFlags[] = {{kIgnoreCaseFlag, "ignore the case of ASCII letters", {}}};
+
+constexpr VerbFlag kMakeFlags[] = {{kVerboseFlag, "show each ngc and ngml line as it runs it", {}}};
 
 int RunHelp(const Invocation& call);
 
 constexpr VerbFlag kDumpFlags[] = {
-    {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8"},
+    {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8", {}},
 };
 
 constexpr VerbFlag kDecompileFlags[] = {
-    {kForceFlag, "write the closest sources where none rebuild it exactly"},
+    {kForceFlag, "write the closest sources where none rebuild it exactly", {}},
 };
 
 // Summaries fit the 80 columns of --help after the 25 of the verb column; the manual
@@ -233,15 +251,8 @@ const Verb kVerbs[] = {
      "dumps of two guides can be compared with diff: a string's bytes other than\n"
      "printable ASCII are written as \\xNN, and \" and \\ as \\\" and \\\\.\n",
      1, 1, "dump needs one GUIDE", kDumpFlags, RunDump, guide::kGuideErrorStatus},
-    {"view",
-     "GUIDE [WHERE]",
-     "read GUIDE on the whole screen, following its links",
-     view::ViewHelpText(),
-     1,
-     2,
-     "view needs a GUIDE, and at most one place to open it at",
-     {},
-     RunView,
+    {"view", "GUIDE [WHERE]", "read GUIDE on the whole screen, following its links", view::ViewHelpText(), 1,
+     2, "view needs a GUIDE, and at most one place to open it at", kViewFlags, RunView,
      guide::kGuideErrorStatus},
     {"search", "GUIDE TEXT", "list the entries of GUIDE that hold TEXT, with paths",
      "One line per entry, its path and the first line that holds TEXT, as displayed:\n"
@@ -345,6 +356,7 @@ std::string VerbHelp(const Verb& verb) {
     for (const VerbFlag& flag : verb.flags) {
       std::string line = "  ";
       line += flag.name;
+      if (!flag.value.empty()) line += ' ' + std::string(flag.value);
       if (line.size() < 24) line.resize(24, ' ');
       line += ' ';
       line += flag.help;
@@ -381,11 +393,16 @@ int RunHelp(const Invocation& call) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
-bool IsFlagOf(const Verb& verb, std::string_view argument) {
+// The verb's flag that `argument` gives: its name, or its name, '=' and a value.
+const VerbFlag* FlagOf(const Verb& verb, std::string_view argument) {
   for (const VerbFlag& flag : verb.flags)
-    if (flag.name == argument) return true;
-  return false;
+    if (flag.name == argument || (!flag.value.empty() && argument.starts_with(flag.name) &&
+                                  argument.size() > flag.name.size() && argument[flag.name.size()] == '='))
+      return &flag;
+  return nullptr;
 }
+
+bool IsFlagOf(const Verb& verb, std::string_view argument) { return FlagOf(verb, argument) != nullptr; }
 
 int EnterDirectory(const std::string& directory) {
   textfile::platform::Failure failure = textfile::platform::Failure::kNone;
@@ -453,8 +470,17 @@ int Run(const std::vector<std::string>& arguments, const Verb*& verb) {
     } else if (argument == "--version") {
       return WriteHelp(std::string(kProgramName) + " " + kLoomwrightVersion + "\n" +
                        kLoomwrightCopyrightLines);
-    } else if (verb != nullptr && IsFlagOf(*verb, argument)) {
-      call.flags.push_back(argument);
+    } else if (const VerbFlag* flag = verb == nullptr ? nullptr : FlagOf(*verb, argument); flag != nullptr) {
+      if (flag->value.empty()) {
+        call.flags.push_back(argument);
+      } else if (argument.size() > flag->name.size()) {
+        call.values.emplace_back(flag->name, argument.substr(flag->name.size() + 1));
+      } else if (i + 1 == arguments.size()) {
+        return UsageError("option '" + std::string(argument) + "' requires " + std::string(flag->value),
+                          verb->name);
+      } else {
+        call.values.emplace_back(flag->name, arguments[++i]);
+      }
     } else if (verb == nullptr && (argument == kDirectoryShortOption || argument == kDirectoryOption)) {
       if (i + 1 == arguments.size())
         return UsageError("option '" + std::string(argument) + "' requires an argument");

@@ -123,7 +123,13 @@ std::map<std::string, VerbUsage> VerbsOfSynopsis(const std::string& rendered) {
     VerbUsage& usage = verbs[words[0]];
     for (auto word = words.begin() + 1; word != words.end(); ++word) {
       if (word->rfind("[-", 0) == 0) {
-        usage.flags.insert(word->substr(1, word->size() - 2));
+        // `[--since old]`: a flag's value is no operand.
+        if (word->back() == ']') {
+          usage.flags.insert(word->substr(1, word->size() - 2));
+          continue;
+        }
+        usage.flags.insert(word->substr(1));
+        while (word + 1 != words.end() && word->back() != ']') ++word;
       } else {
         usage.operands += (usage.operands.empty() ? "" : " ") + Upper(*word);
       }

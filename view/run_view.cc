@@ -1,10 +1,12 @@
 // view/run_view.cc - the viewer's loop: paint, wait for keys or a resize, press them.
 #include "view/run_view.h"
 
+#include <optional>
 #include <vector>
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "list/release_marks.h"
 #include "textfile/terminal.h"
 #include "view/key_table.h"
 #include "view/keys.h"
@@ -37,7 +39,7 @@ bool IsRedraw(const Key& key) { return ActionOf(Where::kEntry, key) == Action::k
 
 }  // namespace
 
-int RunView(const std::string& path, const std::string& start, std::string& refusal) {
+int RunView(const std::string& path, const ViewOptions& options, std::string& refusal) {
   // The file first: a missing guide is the user's first mistake, whatever the screen.
   guide::GuideReader reader(path);
   const terminal::Capabilities capabilities = terminal::Inspect();
@@ -48,7 +50,13 @@ int RunView(const std::string& path, const std::string& start, std::string& refu
   const guide::GuideMap map(reader);
   ListLinks links(reader, map);
   Viewer viewer(reader, map, links);
-  if (!start.empty() && !viewer.StartAt(start)) {
+  // What is new since an older release is known before the first screen, which marks it.
+  std::optional<list::ReleaseMarks> changes;
+  if (!options.since.empty()) {
+    changes.emplace(options.since, path, map, links.index());
+    viewer.ShowChanges(*changes);
+  }
+  if (!options.start.empty() && !viewer.StartAt(options.start)) {
     refusal = viewer.why();
     return kNotFoundStatus;
   }

@@ -10,11 +10,16 @@ inline constexpr int kNoScreenStatus = 2;
 /// The exit status when the place to open at leads nowhere.
 inline constexpr int kNotFoundStatus = 1;
 
-/// Shows the guide at `path` on the whole screen until the reader quits, and returns 0;
-/// `start`, when not empty, is where it opens (Viewer::StartAt). A file that is no guide
-/// ends with Fail() before anything else; a `start` that finds nothing returns
-/// kNotFoundStatus, and a terminal that cannot take the screen kNoScreenStatus, with
-/// `refusal` saying why. Writes no file.
-int RunView(const std::string& path, const std::string& start, std::string& refusal);
+struct ViewOptions {
+  std::string start;  // where to open (Viewer::StartAt); empty: the guide's start
+  std::string since;  // an older release to mark what is new since; empty: none
+};
+
+/// Shows the guide at `path` on the whole screen until the reader quits, and returns 0.
+/// A file that is no guide, and an older release that cannot be compared, end with Fail()
+/// before the screen is taken; a start that finds nothing returns kNotFoundStatus, and a
+/// terminal that cannot take the screen kNoScreenStatus, with `refusal` saying why.
+/// Writes no file.
+int RunView(const std::string& path, const ViewOptions& options, std::string& refusal);
 
 }  // namespace view

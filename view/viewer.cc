@@ -6,6 +6,7 @@
 #include "guide/display_text.h"
 #include "guide/reference_match.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 
 namespace view {
 
@@ -20,6 +21,12 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr int kDefaultRows = 24, kDefaultColumns = 80;
 constexpr std::string_view kHelpHeading = "The viewer's keys (any other key goes back)";
 constexpr std::string_view kChooserTitle = "Entries that match ";
+constexpr std::string_view kChangesMenu = "Changes";
+// The Changes menu's prompts, in order.
+constexpr list::EntryStatus kChangeStatuses[] = {list::EntryStatus::kAdded, list::EntryStatus::kChanged,
+                                                 list::EntryStatus::kRemoved};
+constexpr std::string_view kChangeWords[] = {"Added", "Changed", "Removed"};
+constexpr std::string_view kGoneWords = " is gone since ";
 
 std::string Quoted(std::string_view text) {
   text = guide::TrimBlanks(text);
@@ -33,6 +40,12 @@ std::string Count(std::size_t count, std::string_view one, std::string_view many
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+std::string Lowered(std::string_view word) {
+  std::string lowered(word);
+  for (char& byte : lowered) byte = textfile::AsciiLower(byte);
+  return lowered;
+}
+
 std::size_t Clamped(std::ptrdiff_t value, std::size_t high) {
   if (value < 0) return 0;
   return std::min(static_cast<std::size_t>(value), high);
@@ -41,7 +54,12 @@ std::size_t Clamped(std::ptrdiff_t value, std::size_t high) {
 }  // namespace
 
 Viewer::Viewer(guide::GuideReader& reader, const guide::GuideMap& map, ReferenceLinks& references)
-    : reader_(reader), map_(map), references_(references), paths_(reader, map), search_core_(reader, map) {
+    : reader_(reader),
+      map_(map),
+      references_(references),
+      paths_(reader, map),
+      search_core_(reader, map),
+      menus_(map.menus()) {
   help_lines_ = {std::string(kHelpHeading), ""};
   for (std::string& line : KeyHelpLines()) help_lines_.push_back(std::move(line));
   Resize(kDefaultRows, kDefaultColumns);
@@ -165,8 +183,8 @@ void Viewer::JumpToTyped() {
 }
 
 void Viewer::MenuKey(const Key& key) {
-  const std::size_t menus = map_.menus().size();
-  const std::size_t prompts = map_.menus()[menu_].prompts.size();
+  const std::size_t menus = menus_.size();
+  const std::size_t prompts = menus_[menu_].prompts.size();
   const std::optional<Action> action = ActionOf(Where::kMenu, key);
   if (!action) return;
   switch (*action) {
@@ -191,7 +209,11 @@ void Viewer::MenuKey(const Key& key) {
         message_ = "The menu has no prompts";
         return;
       }
-      const guide::MappedMenu& menu = map_.menus()[menu_];
+      if (changes_ != nullptr && menu_ + 1 == menus) {
+        ListChanges(kChangeStatuses[menu_prompt_]);
+        return;
+      }
+      const guide::MappedMenu& menu = menus_[menu_];
       const std::string prompt = guide::DisplayedWrittenText(menu.prompts[menu_prompt_]);
       if (Open({menu.targets[menu_prompt_]}, prompt, true)) {
         trail_.clear();
@@ -332,8 +354,14 @@ bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
     page_.top = line;
     Scroll(0);
   }
-  if (target.others > 0)
+  if (target.others > 0) {
     message_ = Count(target.others, "other entry matches", "other entries match") + " as well: o lists them";
+  } else if (changes_ != nullptr && !page_.list) {
+    const list::EntryStatus status = changes_->StatusOf(page_.offset);
+    if (status == list::EntryStatus::kAdded) message_ = "New since " + changes_->old_title();
+    if (status == list::EntryStatus::kChanged)
+      message_ = "Changed since " + changes_->old_title() + ": its changed lines are marked +";
+  }
   return true;
 }
 
@@ -420,6 +448,10 @@ void Viewer::OpenItem() {
   bool opened = false;
   if (page_.made) {
     const std::shared_ptr<const MadeList> made = page_.made;
+    if (made->targets[page_.cursor].offset == guide::layout::kNoOffset && changes_ != nullptr) {
+      message_ = Quoted(made->items[page_.cursor]) + std::string(kGoneWords) + changes_->old_title();
+      return;
+    }
     opened = Open(made->targets[page_.cursor], made->items[page_.cursor], true);
   } else {
     const guide::ListItem& item = page_.record.items[page_.cursor];
@@ -575,15 +607,15 @@ bool Viewer::LinkOnScreen(const Link& link) const {
 }
 
 void Viewer::OpenMenu() {
-  if (map_.menus().empty()) {
+  if (menus_.empty()) {
     message_ = "This guide has no menus";
     return;
   }
   const guide::EntryLinks& links = page_.record.links;
   const bool home_known =
-      page_.offset != guide::layout::kNoOffset && !page_.made && links.menu < map_.menus().size();
+      page_.offset != guide::layout::kNoOffset && !page_.made && links.menu < menus_.size();
   menu_ = home_known ? links.menu : 0;
-  menu_prompt_ = home_known && links.prompt < map_.menus()[menu_].prompts.size() ? links.prompt : 0;
+  menu_prompt_ = home_known && links.prompt < menus_[menu_].prompts.size() ? links.prompt : 0;
   mode_ = Mode::kMenu;
 }
 
@@ -615,6 +647,47 @@ void Viewer::ListOthers() {
     made->items.push_back(item + choice.title);
     made->targets.push_back(choice.target);
   }
+  trail_.clear();
+  OpenMade(std::move(made), true);
+}
+
+void Viewer::ShowChanges(const list::ReleaseMarks& marks) {
+  changes_ = &marks;
+  guide::MappedMenu menu;
+  menu.title = std::string(kChangesMenu);
+  for (std::size_t at = 0; at < std::size(kChangeStatuses); ++at) {
+    menu.prompts.push_back(std::string(kChangeWords[at]) + " (" +
+                           std::to_string(marks.count(kChangeStatuses[at])) + ")");
+    menu.targets.push_back(guide::layout::kNoOffset);
+  }
+  menus_.push_back(std::move(menu));
+}
+
+void Viewer::ListChanges(list::EntryStatus status) {
+  const std::size_t at =
+      static_cast<std::size_t>(std::find(std::begin(kChangeStatuses), std::end(kChangeStatuses), status) -
+                               std::begin(kChangeStatuses));
+  auto made = std::make_shared<MadeList>();
+  made->title = std::string(kChangeWords[at]) + " since " + changes_->old_title();
+  std::size_t key_width = 0;
+  for (const list::MarkedEntry& entry : changes_->entries())
+    if (entry.status == status) key_width = std::max(key_width, entry.key.size());
+  for (const list::MarkedEntry& entry : changes_->entries()) {
+    if (entry.status != status) continue;
+    std::string item = entry.key;
+    if (key_width > 0) item.resize(key_width + 2, ' ');
+    item += entry.title;
+    if (entry.changed_lines > 0) item += " (" + Count(entry.changed_lines, "line", "lines") + ")";
+    made->items.push_back(std::move(item));
+    // A removed entry is in the old release only.
+    made->targets.push_back(
+        {status == list::EntryStatus::kRemoved ? guide::layout::kNoOffset : entry.record});
+  }
+  if (made->items.empty()) {
+    message_ = "No entry " + Lowered(kChangeWords[at]) + " since " + changes_->old_title();
+    return;
+  }
+  mode_ = Mode::kBrowse;
   trail_.clear();
   OpenMade(std::move(made), true);
 }

@@ -14,6 +14,7 @@
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
 #include "guide/guide_search.h"
+#include "list/release_marks.h"
 #include "view/key_table.h"
 #include "view/keys.h"
 #include "view/links.h"
@@ -26,6 +27,10 @@ class Viewer {
   /// Opens at the guide's start (the first menu prompt's target, or the first record). The
   /// reader, map and links must outlive the viewer.
   Viewer(guide::GuideReader& reader, const guide::GuideMap& map, ReferenceLinks& references);
+
+  /// Marks what is new since an older release: a Changes menu after the guide's own, and
+  /// the changed lines of an entry. `marks` must outlive the viewer.
+  void ShowChanges(const list::ReleaseMarks& marks);
 
   /// Opens at `where`: a reference as `g` takes it, or `+/TEXT` for TEXT's first match.
   /// False, with why(), when it finds nothing.
@@ -136,6 +141,7 @@ class Viewer {
   void ShowLine(std::size_t line);
   void OpenMenu();
   void ListOthers();
+  void ListChanges(list::EntryStatus status);
 
   // Search and the prompts (viewer_search.cc).
   void StartPrompt(Mode mode);
@@ -159,6 +165,7 @@ class Viewer {
   const std::string& StoredLine(std::size_t line) const;
   bool LinkOnScreen(const Link& link) const;
   std::size_t KeyWidth() const;
+  bool LineIsNew(std::size_t line) const;
 
   // The picture.
   void DrawMenuBar(Screen& screen) const;
@@ -176,6 +183,8 @@ class Viewer {
   ReferenceLinks& references_;
   guide::EntryPaths paths_;
   guide::GuideSearch search_core_;
+  std::vector<guide::MappedMenu> menus_;  // the guide's, and the Changes menu
+  const list::ReleaseMarks* changes_ = nullptr;
 
   int rows_ = 0;
   int columns_ = 0;

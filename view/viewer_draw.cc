@@ -19,6 +19,7 @@ constexpr std::size_t kWidestKey = 24;
 constexpr int kKeyGap = 2;
 // Shown at a window's edge where a line goes on past it: code page 437's guillemets.
 constexpr unsigned char kMoreLeft = 0xAE, kMoreRight = 0xAF;
+constexpr unsigned char kNewLine = '+';
 constexpr std::string_view kMenuBarHint = "F1 Keys ";
 constexpr std::string_view kSearchPrefix = "/";
 constexpr std::string_view kGotoPrefix = "Go to: ";
@@ -192,12 +193,12 @@ void Viewer::DrawMenuBar(Screen& screen) const {
   const std::size_t home =
       page_.offset == guide::layout::kNoOffset ? guide::layout::kNoIndex : page_.record.links.menu;
   int column = kTextMargin;
-  for (std::size_t menu = 0; menu < map_.menus().size(); ++menu) {
+  for (std::size_t menu = 0; menu < menus_.size(); ++menu) {
     CellStyle style = kReverse;
     if (mode_ == Mode::kMenu && menu == menu_) style = kPlain;
     style.bold = menu == home;
     column = screen.Put(0, column, " ", style);
-    column = PutWritten(screen, 0, column, map_.menus()[menu].title, style);
+    column = PutWritten(screen, 0, column, menus_[menu].title, style);
     column = screen.Put(0, column, " ", style) + 1;
   }
   if (column + Width(kMenuBarHint) <= columns_)
@@ -219,7 +220,25 @@ void Viewer::DrawSeeAlsos(Screen& screen) const {
 
 void Viewer::DrawHeading(Screen& screen) const {
   if (page_.list || page_.heading.empty() || BodyTop() < 2) return;
-  screen.Put(BodyTop() - 1, kTextMargin, page_.heading, kBold);
+  const int row = BodyTop() - 1;
+  screen.Put(row, kTextMargin, page_.heading, kBold);
+  if (changes_ == nullptr) return;
+  // A badge at the row's end, as the web edition's pages have.
+  const list::EntryStatus status = changes_->StatusOf(page_.offset);
+  const std::string_view badge = status == list::EntryStatus::kAdded     ? " new "
+                                 : status == list::EntryStatus::kChanged ? " changed "
+                                                                         : "";
+  if (!badge.empty()) screen.Put(row, columns_ - static_cast<int>(badge.size()), badge, kReverse);
+}
+
+bool Viewer::LineIsNew(std::size_t line) const {
+  if (changes_ == nullptr || page_.list || page_.offset == guide::layout::kNoOffset) return false;
+  const list::EntryStatus status = changes_->StatusOf(page_.offset);
+  if (status == list::EntryStatus::kAdded) return true;
+  if (status != list::EntryStatus::kChanged) return false;
+  const guide::TextPlace place = PlaceOf(line);
+  return place.record < map_.records().size() &&
+         changes_->LineChanged(map_.records()[place.record].offset, place.line);
 }
 
 void Viewer::DrawBody(Screen& screen) const {
@@ -268,8 +287,10 @@ void Viewer::DrawBody(Screen& screen) const {
                   current ? Emphasis::kCurrentMatch : Emphasis::kMatch);
       }
     }
-    // The marks of a line that goes on past the window's edges.
+    // The marks of a line that goes on past the window's edges, or that is new since the
+    // release compared with.
     if (!page_.list) {
+      if (LineIsNew(line)) screen.Set(at, 0, {kNewLine, kBold});
       if (left > 0 && !displayed.empty()) screen.Set(at, 0, {kMoreLeft, kReverse});
       if (displayed.size() > page_.left + static_cast<std::size_t>(TextColumns()))
         screen.Set(at, columns_ - 1, {kMoreRight, kReverse});
@@ -344,8 +365,8 @@ void Viewer::DrawStatus(Screen& screen) const {
 void Viewer::DrawMenu(Screen& screen) const {
   int column = kTextMargin;
   for (std::size_t menu = 0; menu < menu_; ++menu)
-    column += Width(guide::DisplayedWrittenText(map_.menus()[menu].title)) + 3;
-  const guide::MappedMenu& menu = map_.menus()[menu_];
+    column += Width(guide::DisplayedWrittenText(menus_[menu].title)) + 3;
+  const guide::MappedMenu& menu = menus_[menu_];
   int widest = 0;
   for (const std::string& prompt : menu.prompts)
     widest = std::max(widest, Width(guide::DisplayedWrittenText(prompt)));
