@@ -10,7 +10,6 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
-#include "list/list_index.h"
 #include "html/entry_page.h"
 #include "html/index_page.h"
 #include "html/list_site.h"
@@ -18,10 +17,11 @@
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/style_sheet.h"
+#include "list/list_index.h"
 
 namespace html {
 
-void WriteWebEdition(const std::string& guide_path, const std::string& directory) {
+void WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site) {
   guide::GuideReader reader(guide_path);
   const guide::GuideMap map(reader);
   // The Interrupt List's guide names its pages, and links its references, through its
@@ -32,7 +32,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   const ListSite* list_site = list ? &*list : nullptr;
   const SitePlan plan(reader, map, list_site);
 
-  SiteFiles files(directory);
+  SiteFiles files(directory, old_site);
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
   EntryPages pages(plan, map, reader.header().title, list_site);
   guide::Record record;
@@ -50,7 +50,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   files.Close();
   WriteSearchPage(files, reader.header());
   WriteSearchIndex(files, plan, list_site);
-  files.Keep();
+  files.Commit();
 }
 
 }  // namespace html

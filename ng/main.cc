@@ -113,8 +113,11 @@ int RunDump(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kReplaceFlag = "--replace";
+
 int RunHtml(const Invocation& call) {
-  html::WriteWebEdition(call.operands[0], call.operands[1]);
+  html::WriteWebEdition(call.operands[0], call.operands[1],
+                        call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused);
   return 0;
 }
 
@@ -152,6 +155,10 @@ int RunHelp(const Invocation& call);
 
 constexpr VerbFlag kDumpFlags[] = {
     {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8"},
+};
+
+constexpr VerbFlag kHtmlFlags[] = {
+    {kReplaceFlag, "replace DIR, a site that html wrote before, whole"},
 };
 
 constexpr VerbFlag kDecompileFlags[] = {
@@ -217,18 +224,14 @@ constexpr Verb kVerbs[] = {
      "no ^ codes, blank runs spelled out. Exit status 0 when something matched, 1 when\n"
      "nothing did (or on an error), 2 on a usage error, as grep.\n",
      2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch},
-    {"html",
-     "GUIDE DIR",
-     "write GUIDE as a static web site into DIR",
+    {"html", "GUIDE DIR", "write GUIDE as a static web site into DIR",
      "DIR is a new directory or an empty one. It gets index.html (the menus and\n"
      "credits), a page per list and long entry, style.css, and search.html with its\n"
-     "index, which work opened straight from disk. A failure leaves nothing of the\n"
-     "site behind.\n",
-     2,
-     2,
-     "html needs GUIDE and DIR",
-     {},
-     RunHtml},
+     "index, which work opened straight from disk. The site is written beside DIR\n"
+     "under a hidden name and renamed into place once complete: a failure or an\n"
+     "interrupt leaves DIR as it was. With --replace, DIR may also be a site that\n"
+     "html wrote before, which the new one replaces whole.\n",
+     2, 2, "html needs GUIDE and DIR", kHtmlFlags, RunHtml},
     {"help",
      "[VERB]",
      "show this help, or VERB's",
