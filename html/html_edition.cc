@@ -21,7 +21,7 @@
 
 namespace html {
 
-void WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site) {
+std::string WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site) {
   guide::GuideReader reader(guide_path);
   const guide::GuideMap map(reader);
   // The Interrupt List's guide names its pages, and links its references, through its
@@ -51,6 +51,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   WriteSearchPage(files, reader.header());
   WriteSearchIndex(files, plan, list_site);
   files.Commit();
+  return first_damage;
 }
 
 }  // namespace html

@@ -11,8 +11,10 @@ namespace html {
 /// or an empty one (or as `old_site` allows): index.html, a page per list and long entry,
 /// style.css, search.html, search.js, search-index.js and the marker kSiteMarker. The site
 /// is written beside `directory` and renamed into place once complete; a failure ends with
-/// guide::Fail() and leaves `directory` as it was. The same guide gives the same bytes.
-void WriteWebEdition(const std::string& guide_path, const std::string& directory,
-                     OldSite old_site = OldSite::kRefused);
+/// guide::Fail() and leaves `directory` as it was. Returns the first damage met in the
+/// guide (empty for none): a damaged guide's site holds what could be read, and its index
+/// page names the damage. The same guide gives the same bytes.
+std::string WriteWebEdition(const std::string& guide_path, const std::string& directory,
+                            OldSite old_site = OldSite::kRefused);
 
 }  // namespace html

@@ -115,9 +115,13 @@ int RunDump(const Invocation& call) {
 
 constexpr std::string_view kReplaceFlag = "--replace";
 
+// A damaged guide's site is kept, as dump shows the records before the damage: it holds
+// every page that could be read, and the status and the line say what it lacks.
 int RunHtml(const Invocation& call) {
-  html::WriteWebEdition(call.operands[0], call.operands[1],
-                        call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused);
+  const std::string damage =
+      html::WriteWebEdition(call.operands[0], call.operands[1],
+                            call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused);
+  if (!damage.empty()) guide::Fail(call.operands[0], 0, damage + "; the site holds what could be read");
   return 0;
 }
 
@@ -230,7 +234,8 @@ constexpr Verb kVerbs[] = {
      "index, which work opened straight from disk. The site is written beside DIR\n"
      "under a hidden name and renamed into place once complete: a failure or an\n"
      "interrupt leaves DIR as it was. With --replace, DIR may also be a site that\n"
-     "html wrote before, which the new one replaces whole.\n",
+     "html wrote before, which the new one replaces whole. A damaged guide gives the\n"
+     "site of what can be read, and exit status 1.\n",
      2, 2, "html needs GUIDE and DIR", kHtmlFlags, RunHtml},
     {"help",
      "[VERB]",

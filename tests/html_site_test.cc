@@ -1,6 +1,6 @@
 // tests/html_site_test.cc - whole web editions: the golden sites, the sample guides, the
 // directory the site goes into and how it is put in place, the temporaries beside it, and
-// what a failure or a signal leaves.
+// what a failure, a damaged guide or a signal leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,7 +369,8 @@ TEST(HtmlSite, ARunRemovesTheTemporariesOfKilledRunsOnly) {
 }
 
 // A damaged guide is read as far as it can be: each record that cannot be read gets a
-// page that says why, the index notes the damage, and every link still resolves.
+// page that says why, the index notes the damage, and every link still resolves. The
+// damage is returned, for the verb's error line.
 TEST(HtmlSite, DamagedGuideGivesTheSiteOfWhatCanBeRead) {
   TempDir dir;
   const fs::path guide = test_sites::BuildOwnGuide(dir.path());
@@ -401,12 +402,17 @@ TEST(HtmlSite, DamagedGuideGivesTheSiteOfWhatCanBeRead) {
     const fs::path damaged = dir.path() / "damaged.ng";
     test_support::WriteFile(damaged, c.bytes);
     const fs::path site = dir.path() / "site";
-    ASSERT_EQ(test_sites::WriteSite(damaged, site), "");
+    std::string damage;
+    ASSERT_NO_THROW(damage = html::WriteWebEdition(damaged.generic_string(), site.generic_string()));
+    EXPECT_TRUE(damage.starts_with("damaged guide")) << damage;
     test_sites::ExpectGoodSite(site);
     bool noted = false;
     for (const auto& [path, page] : site_check::ReadSite(site))
       noted = noted || page.find(c.note) != std::string::npos;
     EXPECT_TRUE(noted) << c.note;
+    // The index names the first damage, whichever reader met it.
+    EXPECT_NE(test_support::ReadFile(site / "index.html").find("This guide is damaged (damaged guide"),
+              std::string::npos);
     fs::remove_all(site);
     fs::remove(damaged);
   }
@@ -561,6 +567,11 @@ TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
   TempDir dir;
   const fs::path guide = test_sites::BuildOwnGuide(dir.path());
   test_support::WriteFile(dir.path() / "not-a-guide.ng", "MZ not a guide at all");
+  const std::string bytes = test_support::ReadFile(guide);
+  test_support::WriteFile(dir.path() / "cut.ng", bytes.substr(0, bytes.size() - 20));
+  const std::string damage = html::WriteWebEdition((dir.path() / "cut.ng").generic_string(),
+                                                   (dir.path() / "cut-in-process").generic_string());
+  ASSERT_NE(damage, "");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -586,6 +597,11 @@ TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
        1,
        "site: the directory holds a site written before: --replace replaces it\n"},
       {"a site written before, replaced", {"html", "--replace", "notes.ng", "site"}, 0, ""},
+      // As dump: what can be read is written, and the damage named, with status 1.
+      {"a damaged guide",
+       {"html", "cut.ng", "cut"},
+       1,
+       "cut.ng: " + damage + "; the site holds what could be read\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -595,6 +611,9 @@ TEST(HtmlSite, TheVerbWritesTheSiteOrOneErrorLine) {
     EXPECT_EQ(result.standard_output, "");
   }
   EXPECT_TRUE(fs::exists(dir.path() / "site" / "index.html"));
+  EXPECT_EQ(test_support::FirstDifference(site_check::ReadSite(dir.path() / "cut-in-process"),
+                                          site_check::ReadSite(dir.path() / "cut")),
+            "");
   EXPECT_FALSE(fs::exists(dir.path() / "nothing"));
   const test_support::ProgramResult help = test_support::RunNg(dir.path(), {"html", "--help"});
   EXPECT_EQ(help.status, 0);
