@@ -239,6 +239,34 @@ TEST(HtmlSite, TheSiteTakesThePlaceOfTheDirectoryThatDotOrALinkNames) {
   EXPECT_EQ(SlotsIn(dir.path()), std::vector<std::string>());
 }
 
+// Pages or menus of one name are named in linear time: 16,000 pages titled x once took
+// 33 s, and 65,535 menus named Menu more than 3 minutes.
+TEST(HtmlSite, ManyPagesOrMenusOfOneNameTakeLinearTime) {
+  constexpr auto kLongest = std::chrono::seconds(30);
+  TempDir dir;
+  constexpr std::uint32_t kMenus = 65535;
+  const std::size_t menu_size = guide_bytes::Menu("Menu", {"Open"}, {0}).size();
+  const auto entry_at = static_cast<std::uint32_t>(guide_bytes::Header(0, "").size() + kMenus * menu_size);
+  std::string records;
+  for (std::uint32_t menu = 0; menu < kMenus; ++menu)
+    records += guide_bytes::Menu("Menu", {"Open"}, {entry_at});
+  records += guide_bytes::LongEntry({"The one entry"}, {}, guide_bytes::Fields{});
+  test_support::WriteFile(dir.path() / "menus.ng",
+                          guide_bytes::Header(kMenus, "Menus") + guide_bytes::Body(records));
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(test_sites::WriteSite(dir.path() / "menus.ng", dir.path() / "menus"), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kLongest);
+  EXPECT_NE(test_support::ReadFile(dir.path() / "menus" / "index.html").find("id=\"menu-65535\""),
+            std::string::npos);
+#ifndef _WIN32  // 16,000 files take long under wine
+  WriteEntriesGuide(dir.path() / "pages.ng", 16000, "x");
+  start = std::chrono::steady_clock::now();
+  ASSERT_EQ(test_sites::WriteSite(dir.path() / "pages.ng", dir.path() / "pages"), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kLongest);
+  EXPECT_TRUE(fs::exists(dir.path() / "pages" / "Same" / "x-16000.html"));
+#endif
+}
+
 // --replace swaps the new site in for one that html wrote, whole; a directory it did not
 // write is never replaced, nor removed.
 TEST(HtmlSite, ReplaceTakesThePlaceOfASiteItWroteOnly) {
