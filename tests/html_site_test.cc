@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "guide/error.h"
 #include "guide/guide_map.h"
@@ -444,6 +445,86 @@ TEST(HtmlSite, DamagedGuideGivesTheSiteOfWhatCanBeRead) {
     fs::remove_all(site);
     fs::remove(damaged);
   }
+}
+
+// The "Up" link of `page`'s pager, as written.
+std::string UpLinkOf(const std::string& page) {
+  static const std::regex up("<a rel=\"up\" href=\"([^\"]*)\"");
+  std::smatch found;
+  return std::regex_search(page, found, up) ? found[1].str() : "(none)";
+}
+
+// What a user follows from a list: every item that leads somewhere is a link with something
+// to click, even one of no text; and an entry's "Up" leads to its own item in the list
+// above only where that item leads to it.
+TEST(HtmlSite, ListItemsAndUpLinksLeadWhereTheGuideSays) {
+  struct Case {
+    const char* name;
+    std::string first_item;
+    std::uint16_t second_parent_line;  // the list line the second entry names as its own
+    std::string first_page;            // the first entry's page, in M/
+    std::string second_up;             // the second entry's Up, from M/
+  };
+  const Case cases[] = {
+      {"items with texts, each entry's own", "One", 1, "One.html", "P.html#i1"},
+      {"an empty item text", "", 1, "alpha-x.html", "P.html#i1"},
+      {"an item text of blanks", "   ", 1, "alpha-x.html", "P.html#i1"},
+      {"a parent line whose item leads to another entry", "One", 0, "One.html", "P.html"},
+      {"a parent line whose item leads nowhere", "One", 2, "One.html", "P.html"},
+      {"a parent line past the items", "One", 7, "One.html", "P.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    guide_bytes::Tiny tiny;
+    tiny.first_item = c.first_item;
+    tiny.second_parent_line = c.second_parent_line;
+    test_support::WriteFile(dir.path() / "tiny.ng", guide_bytes::TinyGuide(tiny));
+    ASSERT_EQ(test_sites::WriteSite(dir.path() / "tiny.ng", dir.path() / "site"), "");
+    test_sites::ExpectGoodSite(dir.path() / "site");
+    const std::string list = test_support::ReadFile(dir.path() / "site" / "M" / "P.html");
+    const std::regex first_item("<a id=\"i0\" href=\"" + c.first_page + "\">([^<]*)</a>");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(list, found, first_item)) << list;
+    EXPECT_NE(found[1].str(), "") << "an item to click on";
+    EXPECT_EQ(UpLinkOf(test_support::ReadFile(dir.path() / "site" / "M" / c.first_page)), "P.html#i0");
+    EXPECT_EQ(UpLinkOf(test_support::ReadFile(dir.path() / "site" / "M" / "Two.html")), c.second_up);
+  }
+}
+
+// A table given twice in one entry (the list repeats a layout under one number): the first
+// line takes its id, so the page gives it once, and a mention of it leads there.
+TEST(HtmlSite, ATableGivenTwiceOnAPageHasOneId) {
+  TempDir dir;
+  const test_support::Files sources = {
+      {"INTER", "!name: Interrupt List\n!menu: Interrupts\n  Interrupts  inmaster.ngo\n"},
+      {"INMASTER", "!short: INT 21\n!file:in21.ngo\n"},
+      {"IN21",
+       "!short INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE\n"
+       "\tAH = 3Dh\n"
+       "\tAL = access modes (see #01402)\n"
+       "\n"
+       "Bitfields for access modes:\n"
+       "Bit(s)\tDescription\t(Table 01402)\n"
+       " 2-0\taccess mode\n"
+       "Bitfields for access modes when shared:\n"
+       "Bit(s)\tDescription\t(Table 01402)\n"
+       " 6-4\tsharing mode\n"
+       "!short INT 21 - DOS 2+ - \"CREAT\" - CREATE FILE\n"
+       "\tAH = 3Ch\n"
+       "\tCX = attributes (see #01402)\n"},
+      {"MAKE.BAT", "ngc INMASTER IN21\r\nngml INTER\r\n"},
+  };
+  for (const auto& [name, text] : sources) test_support::WriteFile(dir.path() / name, text);
+  ASSERT_NO_THROW(guide::RunBatchFile((dir.path() / "MAKE.BAT").generic_string()));
+  ASSERT_EQ(test_sites::WriteSite(dir.path() / "INTER.NG", dir.path() / "site"), "");
+  test_sites::ExpectGoodSite(dir.path() / "site");
+  const std::string entry = test_support::ReadFile(dir.path() / "site" / "int" / "21" / "3D.html");
+  const std::vector<std::string> ids = site_check::LinksOf(entry).ids;
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "t01402"), 1) << entry;
+  EXPECT_NE(
+      test_support::ReadFile(dir.path() / "site" / "int" / "21" / "3C.html").find("href=\"3D.html#t01402\""),
+      std::string::npos);
 }
 
 #ifndef _WIN32
