@@ -33,8 +33,8 @@ constexpr int kSlotAttempts = 1000;
 constexpr std::string_view kMarkerFirstLine = "loomwright-ng html site\n";
 constexpr std::string_view kMarkerText =
     "loomwright-ng html site\n"
-    "This directory is a web edition that loomwright-ng html wrote whole; 'loomwright-ng\n"
-    "html --replace GUIDE DIR' replaces it, with everything in it.\n";
+    "This directory is a web edition that loomwright-ng html wrote whole.\n"
+    "'loomwright-ng html --replace GUIDE DIR' replaces it, with everything in it.\n";
 
 constexpr char kChangedMeanwhile[] =
     "the directory was changed while the site was written, and is left as it was; run again";
