@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Times `loomwright-ng html` against `loomwright-ng dump` of the same guide, in pairs: the
-# guide of a synthetic list in the real list's shape (1x is about 8,000 entries), made
-# with the converter and `loomwright-ng make`. Prints the pairs' ratios (html over dump),
-# the peak memory of each, and what the site holds: its pages, its bytes and the size of
-# its search index. Exits 1 when a target is missed, 2 when the run itself goes wrong.
+# Times `loomwright-ng html` against its floor and against `loomwright-ng dump` of the same
+# guide, in triples: the guide of a synthetic list in the real list's shape (1x is about
+# 8,000 entries), made with the converter and `loomwright-ng make`. The floor is
+# bench/html_floor replaying the site's files, sizes and directories with no text work.
+# Prints the triples' ratios (html over floor, html over dump), the peak memory of each,
+# and what the site holds: its pages, its bytes and the size of its search index. Exits 1
+# when a target is missed, 2 when the run itself goes wrong.
 #
 # Environment:
-#   LOOMWRIGHT     the converter; LOOMWRIGHT_NG the toolchain. When either is unset, a
-#                  release build is made in build/bench-release.
+#   LOOMWRIGHT     the converter; LOOMWRIGHT_NG the toolchain; HTML_FLOOR the floor. When
+#                  any is unset, a release build is made in build/bench-release.
 #   BENCH_DIR      scratch directory (default /tmp/loomwright-html-bench)
-#   SCALES         list sizes, smallest first (default "1 4"): memory must stay flat
-#   REPEATS        timed pairs per size (default 7)
+#   SCALES         list sizes, smallest first (default "1 8")
+#   REPEATS        timed triples per size (default 7)
 #   SEED           generator seed (default 1)
 set -euo pipefail
 export LC_ALL=C
@@ -19,14 +21,15 @@ bench_source="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly bench_source
 readonly repo_root="${bench_source%/*}"
 readonly bench_dir="${BENCH_DIR:-/tmp/loomwright-html-bench}"
-read -r -a scales <<<"${SCALES:-1 4}"
+read -r -a scales <<<"${SCALES:-1 8}"
 readonly scales
 readonly repeats="${REPEATS:-7}"
 readonly seed="${SEED:-1}"
 readonly time_command=/usr/bin/time
 
-# The targets: html at most 10 times dump (median of the pairs, at every size), and the
-# search index of the 1x list under 1 MB.
+# The targets, medians of the triples at every size: html at most 1.5 times its floor and
+# at most 10 times dump; and the search index of the 1x list under 1 MB.
+readonly max_floor_ratio=1.5
 readonly max_dump_ratio=10
 readonly max_index_bytes=1000000
 
@@ -41,7 +44,7 @@ command -v bc >/dev/null || fail "bc is needed for the ratios (Debian package 'b
 (( repeats >= 1 )) || fail "REPEATS must be at least 1"
 
 mkdir -p "$bench_dir"
-if [[ -z "${LOOMWRIGHT:-}" || -z "${LOOMWRIGHT_NG:-}" ]]; then
+if [[ -z "${LOOMWRIGHT:-}" || -z "${LOOMWRIGHT_NG:-}" || -z "${HTML_FLOOR:-}" ]]; then
   echo "Building the release binaries in build/bench-release ..." >&2
   (cd "$repo_root" &&
     cmake --preset release -B build/bench-release -DLOOMWRIGHT_TESTS=OFF &&
@@ -50,7 +53,9 @@ if [[ -z "${LOOMWRIGHT:-}" || -z "${LOOMWRIGHT_NG:-}" ]]; then
 fi
 converter="$(realpath "${LOOMWRIGHT:-$repo_root/build/bench-release/loomwright}")"
 toolchain="$(realpath "${LOOMWRIGHT_NG:-$repo_root/build/bench-release/loomwright-ng}")"
-[[ -x "$converter" && -x "$toolchain" ]] || fail "no binaries at $converter and $toolchain"
+floor="$(realpath "${HTML_FLOOR:-$repo_root/build/bench-release/bench/html_floor}")"
+[[ -x "$converter" && -x "$toolchain" && -x "$floor" ]] ||
+  fail "no binaries at $converter, $toolchain and $floor"
 
 now_ns() { date +%s%N; }
 
@@ -76,28 +81,47 @@ peak_kb() {  # the peak resident set of a command, in KB
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# The floor's plan, from a finished site: its directories, each after the one holding it,
+# then its files with their sizes.
+write_floor_plan() {
+  local site="$1" plan="$2"
+  (cd "$site" &&
+    find . -mindepth 1 -type d -printf 'directory %P\n' | sort &&
+    find . -type f -printf 'file %P %s\n' | sort) >"$plan" || fail "no floor plan from $site"
+}
+
+seconds() { echo "scale=6; ($2 - $1) / 1000000000" | bc; }
+
 status=0
 : >"$bench_dir/links"
-printf '| scale | guide MB | pages | site MB | index KB | dump s | html s | ratio min | ratio median | ratio max | dump KB | html KB |\n'
-printf '|------:|---------:|------:|--------:|---------:|-------:|-------:|----------:|-------------:|----------:|--------:|--------:|\n'
+printf '| scale | guide MB | pages | site MB | index KB | dump s | floor s | html s | html/floor min | html/floor median | html/dump min | html/dump median | dump KB | html KB |\n'
+printf '|------:|---------:|------:|--------:|---------:|-------:|--------:|-------:|---------------:|------------------:|--------------:|-----------------:|--------:|--------:|\n'
 for scale in "${scales[@]}"; do
   guide="$(guide_of "$scale")"
   site="$bench_dir/site-$scale"
+  plan="$bench_dir/floor-plan-$scale"
   rm -rf "$site"
-  # One untimed pair warms the page cache.
+  # One untimed triple warms the page cache, and its site gives the floor its plan.
   "$toolchain" dump "$guide" >/dev/null
-  "$toolchain" html "$guide" "$site" && rm -rf "$site"
-  : >"$bench_dir/ratios" && : >"$bench_dir/dumps" && : >"$bench_dir/htmls"
-  for ((pair = 0; pair < repeats; pair++)); do
+  "$toolchain" html "$guide" "$site" && write_floor_plan "$site" "$plan" && rm -rf "$site"
+  "$floor" "$plan" "$guide" "$site" && rm -rf "$site"
+  for series in dumps floors htmls floor_ratios dump_ratios; do : >"$bench_dir/$series"; done
+  for ((triple = 0; triple < repeats; triple++)); do
     start=$(now_ns)
     "$toolchain" dump "$guide" >/dev/null
-    middle=$(now_ns)
+    after_dump=$(now_ns)
+    "$floor" "$plan" "$guide" "$site"
+    after_floor=$(now_ns)
+    rm -rf "$site"
+    before_html=$(now_ns)
     "$toolchain" html "$guide" "$site"
     end=$(now_ns)
-    echo "scale=6; ($middle - $start) / 1000000000" | bc >>"$bench_dir/dumps"
-    echo "scale=6; ($end - $middle) / 1000000000" | bc >>"$bench_dir/htmls"
-    echo "scale=4; ($end - $middle) / ($middle - $start)" | bc >>"$bench_dir/ratios"
-    [[ $pair -eq $((repeats - 1)) ]] || rm -rf "$site"
+    seconds "$start" "$after_dump" >>"$bench_dir/dumps"
+    seconds "$after_dump" "$after_floor" >>"$bench_dir/floors"
+    seconds "$before_html" "$end" >>"$bench_dir/htmls"
+    echo "scale=4; ($end - $before_html) / ($after_floor - $after_dump)" | bc >>"$bench_dir/floor_ratios"
+    echo "scale=4; ($end - $before_html) / ($after_dump - $start)" | bc >>"$bench_dir/dump_ratios"
+    [[ $triple -eq $((repeats - 1)) ]] || rm -rf "$site"
   done
   pages=$(find "$site" -name '*.html' | wc -l)
   links=$(python3 - "$site" <<'COUNT'
@@ -127,16 +151,22 @@ COUNT
   dump_kb=$(peak_kb "$toolchain" dump "$guide")
   html_kb=$(peak_kb "$toolchain" html "$guide" "$site")
   rm -rf "$site"
-  ratio_median=$(median <"$bench_dir/ratios")
+  floor_median=$(median <"$bench_dir/floor_ratios")
+  dump_median=$(median <"$bench_dir/dump_ratios")
   echo "${scale}x: $links" >>"$bench_dir/links"
-  printf '| %sx | %.1f | %d | %.1f | %d | %.3f | %.3f | %.2f | %.2f | %.2f | %d | %d |\n' \
+  printf '| %sx | %.1f | %d | %.1f | %d | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.2f | %d | %d |\n' \
     "$scale" "$(echo "$(stat -c %s "$guide") / 1000000" | bc -l)" "$pages" \
     "$(echo "$site_bytes / 1000000" | bc -l)" "$((index_bytes / 1000))" \
-    "$(median <"$bench_dir/dumps")" "$(median <"$bench_dir/htmls")" \
-    "$(sort -g "$bench_dir/ratios" | head -1)" "$ratio_median" "$(sort -g "$bench_dir/ratios" | tail -1)" \
+    "$(median <"$bench_dir/dumps")" "$(median <"$bench_dir/floors")" "$(median <"$bench_dir/htmls")" \
+    "$(sort -g "$bench_dir/floor_ratios" | head -1)" "$floor_median" \
+    "$(sort -g "$bench_dir/dump_ratios" | head -1)" "$dump_median" \
     "$dump_kb" "$html_kb"
-  if (( $(echo "$ratio_median > $max_dump_ratio" | bc) )); then
-    echo "target missed: at ${scale}x html takes $ratio_median times dump (at most $max_dump_ratio)" >&2
+  if (( $(echo "$floor_median > $max_floor_ratio" | bc) )); then
+    echo "target missed: at ${scale}x html takes $floor_median times its floor (at most $max_floor_ratio)" >&2
+    status=1
+  fi
+  if (( $(echo "$dump_median > $max_dump_ratio" | bc) )); then
+    echo "target missed: at ${scale}x html takes $dump_median times dump (at most $max_dump_ratio)" >&2
     status=1
   fi
   if [[ "$scale" == 1 ]] && (( index_bytes >= max_index_bytes )); then
@@ -145,5 +175,5 @@ COUNT
   fi
 done
 cat "$bench_dir/links"
-echo "targets: html at most $max_dump_ratio times dump (median of $repeats pairs); the 1x search index under $max_index_bytes bytes"
+echo "targets: html at most $max_floor_ratio times its floor and $max_dump_ratio times dump (medians of $repeats triples); the 1x search index under $max_index_bytes bytes"
 exit "$status"

@@ -21,7 +21,7 @@
 
 namespace html {
 
-void WriteWebEdition(const std::string& guide_path, const std::string& directory) {
+std::string WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site) {
   guide::GuideReader reader(guide_path);
   const guide::GuideMap map(reader);
   // The Interrupt List's guide names its pages, and links its references, through its
@@ -32,7 +32,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   const ListSite* list_site = list ? &*list : nullptr;
   const SitePlan plan(reader, map, list_site);
 
-  SiteFiles files(directory);
+  SiteFiles files(directory, old_site);
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
   EntryPages pages(plan, map, reader.header().title, list_site);
   guide::Record record;
@@ -50,7 +50,8 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   files.Close();
   WriteSearchPage(files, reader.header());
   WriteSearchIndex(files, plan, list_site);
-  files.Keep();
+  files.Commit();
+  return first_damage;
 }
 
 }  // namespace html

@@ -3,12 +3,18 @@
 
 #include <string>
 
+#include "html/site_files.h"
+
 namespace html {
 
 /// Writes the web edition of the guide at `guide_path` into `directory`, a new directory
-/// or an empty one: index.html, a page per list and long entry, style.css, search.html,
-/// search.js and search-index.js. A failure ends with guide::Fail() and leaves nothing of
-/// the site, nor the directory when it was made here. The same guide gives the same bytes.
-void WriteWebEdition(const std::string& guide_path, const std::string& directory);
+/// or an empty one (or as `old_site` allows): index.html, a page per list and long entry,
+/// style.css, search.html, search.js, search-index.js and the marker kSiteMarker. The site
+/// is written beside `directory` and renamed into place once complete; a failure ends with
+/// guide::Fail() and leaves `directory` as it was. Returns the first damage met in the
+/// guide (empty for none): a damaged guide's site holds what could be read, and its index
+/// page names the damage. The same guide gives the same bytes.
+std::string WriteWebEdition(const std::string& guide_path, const std::string& directory,
+                            OldSite old_site = OldSite::kRefused);
 
 }  // namespace html

@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kStemSeparator = '-';
 constexpr char kEmptyStem[] = "page";
+constexpr std::size_t kFirstSuffix = 2;  // "x", then "x-2"
 
 // Device names that Windows gives every directory, whatever follows a dot.
 constexpr std::array<std::string_view, 22> kReservedNames = {
@@ -47,19 +48,28 @@ std::string SafeStem(std::string_view text) {
   return stem.empty() ? std::string(kEmptyStem) : stem;
 }
 
-bool NameSpace::IsFree(std::string_view name) const {
-  const std::string folded = guide::FoldCase(name);
+bool NameSpace::IsFree(const std::string& folded) const {
   for (const std::string_view reserved : kReservedNames)
     if (BeforeDot(folded) == reserved) return false;
   return !folded_.contains(folded);
 }
 
 std::string NameSpace::Claim(std::string_view stem) {
-  std::string name(stem);
-  for (std::size_t suffix = 2; !IsFree(name); ++suffix)
-    name = std::string(stem) + '-' + std::to_string(suffix);
-  folded_.insert(guide::FoldCase(name));
-  return name;
+  // Names are only ever added, so a name found taken stays taken: the search for a stem
+  // goes on from where its last one ended, and gives the name a search from 2 would.
+  const std::string folded_stem = guide::FoldCase(stem);
+  std::size_t& next = next_suffix_[folded_stem];
+  if (next == 0) {
+    next = kFirstSuffix;
+    if (IsFree(folded_stem)) {
+      folded_.insert(folded_stem);
+      return std::string(stem);
+    }
+  }
+  std::string folded = folded_stem + kStemSeparator + std::to_string(next);
+  while (!IsFree(folded)) folded = folded_stem + kStemSeparator + std::to_string(++next);
+  folded_.insert(std::move(folded));
+  return std::string(stem) + kStemSeparator + std::to_string(next++);
 }
 
 void NameSpace::Reserve(std::string_view name) { folded_.insert(guide::FoldCase(name)); }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace html {
 
@@ -21,14 +22,17 @@ std::string SafeStem(std::string_view text);
 /// ignoring letter case, or is one that Windows reserves (CON, NUL, COM1, ...).
 class NameSpace {
  public:
-  /// `stem`, or the first of stem-2, stem-3, ... that is free; recorded as given.
+  /// `stem`, or the first of stem-2, stem-3, ... that is free; recorded as given. Each
+  /// name is tried at most once per stem, so n claims of one stem cost O(n).
   std::string Claim(std::string_view stem);
   /// Marks a name as given without claiming a stem (the site's own files).
   void Reserve(std::string_view name);
 
  private:
-  bool IsFree(std::string_view name) const;
-  std::set<std::string> folded_;
+  bool IsFree(const std::string& folded) const;
+  std::unordered_set<std::string> folded_;
+  // By folded stem, the suffix to try first; 0 while the stem itself has not been tried.
+  std::unordered_map<std::string, std::size_t> next_suffix_;
 };
 
 /// A link from the page at `from` to the file at `to`, both relative to the site root

@@ -124,8 +124,16 @@ int RunDump(const Invocation& call) {
   return 0;
 }
 
+constexpr std::string_view kReplaceFlag = "--replace";
+
+// A damaged guide's site is kept, as dump shows the records before the damage: it holds
+// every page that could be read, and the status and the line say what it lacks.
 int RunHtml(const Invocation& call) {
-  html::WriteWebEdition(guide::FindIgnoringCase(call.operands[0]), call.operands[1]);
+  const std::string guide_path = guide::FindIgnoringCase(call.operands[0]);
+  const std::string damage =
+      html::WriteWebEdition(guide_path, call.operands[1],
+                            call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused);
+  if (!damage.empty()) guide::Fail(guide_path, 0, damage + "; the site holds what could be read");
   return 0;
 }
 
@@ -200,6 +208,10 @@ constexpr VerbFlag kDumpFlags[] = {
     {kUtf8Flag, "show string bytes as code page 437 characters in UTF-8", {}},
 };
 
+constexpr VerbFlag kHtmlFlags[] = {
+    {kReplaceFlag, "replace DIR, a site that html wrote before, whole", {}},
+};
+
 constexpr VerbFlag kDecompileFlags[] = {
     {kForceFlag, "write the closest sources where none rebuild it exactly", {}},
 };
@@ -260,19 +272,15 @@ const Verb kVerbs[] = {
      "status 0 when something matched, 1 when nothing did, 2 on an error (a missing\n"
      "or damaged guide, a write error) or a usage error, as grep.\n",
      2, 2, "search needs GUIDE and TEXT", kSearchFlags, RunSearch, kSearchErrorStatus},
-    {"html",
-     "GUIDE DIR",
-     "write GUIDE as a static web site into DIR",
+    {"html", "GUIDE DIR", "write GUIDE as a static web site into DIR",
      "DIR is a new directory or an empty one. It gets index.html (the menus and\n"
      "credits), a page per list and long entry, style.css, and search.html with its\n"
-     "index, which work opened straight from disk. A failure leaves nothing of the\n"
-     "site behind.\n",
-     2,
-     2,
-     "html needs GUIDE and DIR",
-     {},
-     RunHtml,
-     guide::kGuideErrorStatus},
+     "index, which work opened straight from disk. The site is written beside DIR\n"
+     "under a hidden name and renamed into place once complete: a failure or an\n"
+     "interrupt leaves DIR as it was. With --replace, DIR may also be a site that\n"
+     "html wrote before, which the new one replaces whole. A damaged guide gives the\n"
+     "site of what can be read, and exit status 1.\n",
+     2, 2, "html needs GUIDE and DIR", kHtmlFlags, RunHtml, guide::kGuideErrorStatus},
     {"diff", "OLD NEW", "list what NEW added, changed and removed since OLD",
      "One line per entry: those of NEW that OLD lacks (+) and those that changed (~,\n"
      "with how), in NEW's order, then those of OLD that NEW lacks (-); then a summary\n"

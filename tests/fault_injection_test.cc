@@ -1,6 +1,7 @@
 // tests/fault_injection_test.cc - file faults made real: a full disk, outputs that
 // cannot be created, a data file that cannot be opened, one file under two names,
-// a screen that has gone away, a directory that cannot be searched.
+// a screen that has gone away, a directory that cannot be searched, and a web edition
+// that cannot be put in place.
 //
 // Every fault is one the kernel really raises, also for root: a file size limit,
 // a directory or an immutable file in the way, no free file handle, a hard link,
@@ -28,7 +29,9 @@
 
 #include "convert/run.h"
 #include "tests/support/expected_output.h"
+#include "tests/support/guide_bytes.h"
 #include "tests/support/list_text.h"
+#include "tests/support/ng_program.h"
 #include "tests/support/test_support.h"
 #include "textfile/fatal.h"
 #include "textfile/file_names.h"
@@ -633,5 +636,91 @@ TEST(FaultInjection, PresenceTestInADirectoryThatCannotBeSearchedIsFalse) {
     EXPECT_FALSE(fs::exists(gone));
   }
 }
+
+#ifdef __linux__
+// --- a web edition that cannot be put in place ------------------------------------------
+
+// The names of the temporaries beside a site, sorted.
+std::vector<std::string> SiteSlotsIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".~lwng-site"))
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteSmallGuide(const fs::path& path, const std::string& line) {
+  std::string records;
+  for (int entry = 0; entry < 3; ++entry)
+    records += guide_bytes::LongEntry({line}, {}, guide_bytes::Fields{});
+  test_support::WriteFile(path, guide_bytes::Header(0, "Small") + guide_bytes::Body(records));
+}
+
+// The kernel refuses, root or not: no temporary can be made beside the site, or the empty
+// directory cannot be replaced. The run says so, and leaves everything as it was.
+TEST(FaultInjection, ASiteThatCannotBePutInPlaceLeavesTheDirectoryAsItWas) {
+  struct Case {
+    const char* name;
+    const char* immutable;  // relative to the run directory
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nothing can be made beside it", "web", "web/site: cannot make the directory: Permission denied\n"},
+      {"an immutable empty directory", "web/site",
+       "web/site: cannot put the site in place: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    WriteSmallGuide(dir.path() / "small.ng", "An entry");
+    fs::create_directory(dir.path() / "web");
+    if (std::string(c.immutable) == "web/site") fs::create_directory(dir.path() / "web" / "site");
+    const bool existed = fs::exists(dir.path() / "web" / "site");
+    ImmutableEntry entry(dir.path() / c.immutable);
+    if (!entry.set()) GTEST_SKIP() << "this file system cannot mark entries immutable";
+    const test_support::ProgramResult result =
+        test_support::RunNg(dir.path(), {"html", "small.ng", "web/site"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standard_error, c.error);
+    EXPECT_EQ(fs::exists(dir.path() / "web" / "site"), existed);
+    if (existed) {
+      EXPECT_TRUE(fs::is_empty(dir.path() / "web" / "site"));
+    }
+    EXPECT_EQ(SiteSlotsIn(dir.path() / "web"), std::vector<std::string>());
+  }
+}
+
+// The new site is in place when the old one cannot all be removed: the run succeeds, and
+// what is left of the old one waits beside it, hidden, for the next run to remove.
+TEST(FaultInjection, AnOldSiteThatCannotBeRemovedIsLeftToTheNextRun) {
+  test_support::TempDir dir;
+  WriteSmallGuide(dir.path() / "old.ng", "The old site");
+  WriteSmallGuide(dir.path() / "new.ng", "The new site");
+  ASSERT_EQ(test_support::RunNg(dir.path(), {"html", "old.ng", "site"}).status, 0);
+  const fs::path stuck = dir.path() / "site" / "stuck.txt";
+  test_support::WriteFile(stuck, "immutable");
+  if (!SetImmutable(stuck, true)) GTEST_SKIP() << "this file system cannot mark entries immutable";
+  const test_support::ProgramResult result =
+      test_support::RunNg(dir.path(), {"html", "--replace", "new.ng", "site"});
+  // The old site, whichever way it was set aside, and its lock.
+  const std::vector<std::string> left = SiteSlotsIn(dir.path());
+  {
+    // Cleared again wherever the file is now, at the end of the block.
+    const ImmutableEntry still(left.size() == 2 ? dir.path() / left[1] / "stuck.txt" : stuck);
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_NE(test_support::ReadFile(dir.path() / "site" / "index.html").find("The new site"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(stuck));
+    ASSERT_EQ(left.size(), 2u);
+    // Still stuck: the next run leaves it and goes on.
+    EXPECT_EQ(test_support::RunNg(dir.path(), {"html", "new.ng", "other"}).status, 0);
+    EXPECT_EQ(SiteSlotsIn(dir.path()), left);
+  }
+  EXPECT_EQ(test_support::RunNg(dir.path(), {"html", "new.ng", "third"}).status, 0);
+  EXPECT_EQ(SiteSlotsIn(dir.path()), std::vector<std::string>());
+}
+#endif
 
 }  // namespace

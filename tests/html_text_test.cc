@@ -2,6 +2,10 @@
 // line, page names and the links between pages.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,52 @@ TEST(HtmlPageNames, ClaimsAreUniqueIgnoringCaseAndAvoidReservedNames) {
   EXPECT_EQ(names.Claim("LPT1"), "LPT1-2");
   EXPECT_EQ(names.Claim("Console"), "Console");
   EXPECT_EQ(names.Claim("INDEX.HTML"), "INDEX.HTML-2");
+}
+
+// The names a search from stem-2 upwards gives, made once per claim: the definition that
+// the claims of NameSpace must keep, whatever they remember.
+class SearchedNames {
+ public:
+  std::string Claim(const std::string& stem) {
+    std::string name = stem;
+    for (int suffix = 2; !IsFree(name); ++suffix) name = stem + "-" + std::to_string(suffix);
+    taken_.insert(Folded(name));
+    return name;
+  }
+
+ private:
+  static std::string Folded(std::string name) {
+    for (char& byte : name) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+    return name;
+  }
+  bool IsFree(const std::string& name) const {
+    const std::string folded = Folded(name);
+    return !taken_.contains(folded) && folded != "con" && folded != "nul";
+  }
+  std::set<std::string> taken_;
+};
+
+TEST(HtmlPageNames, ClaimsGiveTheNamesOfASearchFromTwo) {
+  // Stems that are each other's suffixed names, in both cases, in a fixed shuffle.
+  const std::vector<std::string> stems = {"x", "X", "x-2", "x-3", "X-4", "x-2-2", "x-10", "y", "con", "Nul"};
+  html::NameSpace names;
+  SearchedNames searched;
+  std::uint32_t state = 1;
+  for (int claim = 0; claim < 1500; ++claim) {
+    state = state * 1103515245 + 12345;
+    // Mostly "x" and "X", so their suffixes run into the stems that look like them.
+    const std::string& stem = stems[(state >> 16) % 4 == 0 ? (state >> 8) % stems.size() : (state >> 20) % 2];
+    ASSERT_EQ(names.Claim(stem), searched.Claim(stem)) << "claim " << claim << " of " << stem;
+  }
+}
+
+// 16,000 pages of one title once took 33 s to name; 65,535 menus of one name, minutes.
+TEST(HtmlPageNames, ClaimsOfOneStemTakeLinearTime) {
+  html::NameSpace names;
+  const auto start = std::chrono::steady_clock::now();
+  for (int claim = 0; claim < 200000; ++claim) names.Claim("x");
+  EXPECT_EQ(names.Claim("x"), "x-200001");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(HtmlPageNames, HrefsAreRelativeToThePage) {

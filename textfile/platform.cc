@@ -7,13 +7,16 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "textfile/ascii.h"
 
@@ -475,6 +478,126 @@ int StatusAfterInterrupt() {
   signal(signal_number, SIG_DFL);
   raise(signal_number);
   return kKilledBySignal + signal_number;  // only if the signal is blocked
+}
+
+// The web edition's directories.
+
+FileHandle HoldAbandonedFile(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return kNoFile;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeHold(fd) && NameStillLeadsTo(name, fd))
+    return static_cast<FileHandle>(fd);
+  close(fd);
+  return kNoFile;
+}
+
+namespace {
+
+// Empties the directory open at `fd`, which it closes; its entry `last` goes last. Each
+// directory's names are read whole before any is removed: readdir() need not see an entry
+// once, or at all, while the directory changes under it.
+bool EmptyDirectoryAt(int fd, std::string_view last, int& error) {
+  DIR* const dir = fdopendir(fd);
+  if (dir == nullptr) {
+    error = errno;
+    close(fd);
+    return false;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  if (errno != 0) {
+    error = errno;
+    return false;
+  }
+  std::stable_partition(names.begin(), names.end(), [last](const std::string& name) { return name != last; });
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (fstatat(dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      error = errno;
+      return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+      const int child = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) {
+        error = errno;
+        return false;
+      }
+      if (!EmptyDirectoryAt(child, {}, error)) return false;
+    }
+    if (unlinkat(dirfd(dir), name.c_str(), S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0) != 0 &&
+        errno != ENOENT) {
+      error = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& name, std::string_view last, Failure& failure) {
+  // O_NOFOLLOW: a link swapped in for the directory is refused, not followed.
+  const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    failure = errno == ELOOP || errno == ENOTDIR ? Failure::kAccessRefused : FailureOf(errno);
+    return false;
+  }
+  int error = 0;
+  if (!EmptyDirectoryAt(fd, last, error)) {
+    failure = FailureOf(error);
+    return false;
+  }
+  return SucceededOrFailure(rmdir(name.c_str()) == 0, failure);
+}
+
+bool RenameDirectory(const std::string& from, const std::string& to, Failure& failure) {
+  if (rename(from.c_str(), to.c_str()) == 0) {
+    failure = Failure::kNone;
+    return true;
+  }
+  // rename() says ENOTEMPTY or EEXIST, as it pleases, for a directory that holds something.
+  failure = errno == ENOTEMPTY ? Failure::kExists : FailureOf(errno);
+  return false;
+}
+
+bool ExchangeEntries(const std::string& one, const std::string& other, bool& supported, Failure& failure) {
+  supported = false;
+  failure = Failure::kNone;
+#if defined(__linux__) && defined(SYS_renameat2)
+  constexpr unsigned kRenameExchange = 1U << 1;  // RENAME_EXCHANGE, fixed by the kernel's ABI
+  if (syscall(SYS_renameat2, AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), kRenameExchange) == 0) {
+    supported = true;
+    return true;
+  }
+  // Kernels before 3.15 know no renameat2, and some file systems no exchange.
+  supported = errno != ENOSYS && errno != EINVAL;
+  if (supported) failure = FailureOf(errno);
+#else
+  static_cast<void>(one);
+  static_cast<void>(other);
+#endif
+  return false;
+}
+
+bool CopyPermissions(const std::string& from, const std::string& to, Failure& failure) {
+  constexpr mode_t kPermissionBits = 07777;
+  struct stat status {};
+  if (!SucceededOrFailure(stat(from.c_str(), &status) == 0, failure)) return false;
+  return SucceededOrFailure(chmod(to.c_str(), status.st_mode & kPermissionBits) == 0, failure);
+}
+
+bool ResolvedPath(const std::string& name, std::string& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(name.c_str(), nullptr), std::free);
+  if (resolved == nullptr) return false;
+  path = resolved.get();
+  return true;
 }
 
 }  // namespace textfile::platform

@@ -197,4 +197,36 @@ int NotedInterrupt();
 /// that cannot be done.
 int StatusAfterInterrupt();
 
+// For the web edition, a directory written under a temporary name and put in place whole;
+// its temporaries are held as the files of CreateHeldFile() are.
+
+/// Opens the existing regular file `name` (never through a link) and takes its hold, as
+/// CreateHeldFile() holds a new file: the file of a run that was killed, now the caller's
+/// to remove or keep. kNoFile when a live run holds it, or it is no such file.
+FileHandle HoldAbandonedFile(const std::string& name);
+
+/// Removes the directory `name` and everything in it, depth first; a link in it is removed
+/// as an entry, never followed, and a `name` that is a link is refused (kAccessRefused).
+/// Its entry `last` goes after all others, so a removal cut short leaves it in place. False
+/// at the first entry that cannot be removed; what is removed by then stays removed.
+bool RemoveTree(const std::string& name, std::string_view last, Failure& failure);
+
+/// Gives the directory `from` the name `to`, where `to` is missing or an empty directory,
+/// which it replaces (kExists when it is not empty). POSIX replaces it atomically; Windows
+/// cannot rename over a directory, so the empty one is removed first.
+bool RenameDirectory(const std::string& from, const std::string& to, Failure& failure);
+
+/// Swaps two entries in one step, so that anyone who opens either name finds the one or the
+/// other and never neither: renameat2's RENAME_EXCHANGE on Linux. False with `supported`
+/// false where the system or the file system cannot swap (the caller then renames).
+bool ExchangeEntries(const std::string& one, const std::string& other, bool& supported, Failure& failure);
+
+/// Gives the directory `to` the permission bits of `from`; nothing on Windows, where a
+/// directory takes the rights its parent passes on.
+bool CopyPermissions(const std::string& from, const std::string& to, Failure& failure);
+
+/// `name` as an absolute path with every link, "." and ".." resolved; false when it
+/// cannot be had (a missing entry, or a path Windows spells in no name of code page 437).
+bool ResolvedPath(const std::string& name, std::string& path);
+
 }  // namespace textfile::platform

@@ -708,4 +708,144 @@ void KeepOnInterrupt(const std::string& name) {
   ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
 }
 
+// The web edition's directories.
+
+FileHandle HoldAbandonedFile(const std::string& name) {
+  const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return kNoFile;
+  if (IsDisk(handle) && !LeadsElsewhere(handle) && TakeHold(handle) && NameStillLeadsTo(name, handle))
+    return FileHandleOf(handle);
+  CloseHandle(handle);
+  return kNoFile;
+}
+
+namespace {
+
+constexpr DWORD kErrorDirectoryNotEmpty = 145;  // ERROR_DIR_NOT_EMPTY
+
+// A directory of its own: not a junction or a directory link, which only leads to one.
+bool IsPlainDirectory(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// Each directory's names are read whole before any is removed, as on POSIX, and its
+// entry `last` goes last.
+bool EmptyDirectory(const std::wstring& directory, const std::wstring& last, Failure& failure) {
+  struct Entry {
+    std::wstring path;
+    DWORD attributes;
+  };
+  std::vector<Entry> entries;
+  const std::wstring pattern = directory + L"\\*";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return SucceededOrFailure(false, failure);
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..")
+      entries.push_back({directory + L"\\" + found.cFileName, found.dwFileAttributes});
+  } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    failure = FailureOf(error);
+    return false;
+  }
+  const std::wstring last_path = directory + L"\\" + last;
+  std::stable_partition(entries.begin(), entries.end(), [&last, &last_path](const Entry& entry) {
+    return last.empty() || entry.path != last_path;
+  });
+  for (const Entry& entry : entries) {
+    bool removed = false;
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      // A read-only file refuses deletion on Windows; the tree is being removed whole.
+      if ((entry.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesW(entry.path.c_str(),
+                           entry.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+      removed = DeleteFileW(entry.path.c_str()) != 0;
+    } else if (IsPlainDirectory(entry.attributes)) {
+      if (!EmptyDirectory(entry.path, {}, failure)) return false;
+      removed = RemoveDirectoryW(entry.path.c_str()) != 0;
+    } else {
+      removed = RemoveDirectoryW(entry.path.c_str()) != 0;  // the link itself, never what it leads to
+    }
+    if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND) return SucceededOrFailure(false, failure);
+  }
+  failure = Failure::kNone;
+  return true;
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& name, std::string_view last, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SucceededOrFailure(false, failure);
+  if (!IsPlainDirectory(attributes)) {
+    failure = Failure::kAccessRefused;
+    return false;
+  }
+  return EmptyDirectory(wide, Wide(last), failure) &&
+         SucceededOrFailure(RemoveDirectoryW(wide.c_str()) != 0, failure);
+}
+
+bool RenameDirectory(const std::string& from, const std::string& to, Failure& failure) {
+  const std::wstring wide_from = Wide(from), wide_to = Wide(to);
+  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), 0)) {
+    failure = Failure::kNone;
+    return true;
+  }
+  const DWORD error = GetLastError();
+  if ((error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) &&
+      IsPlainDirectory(GetFileAttributesW(wide_to.c_str()))) {
+    // No rename replaces a directory here: the empty one goes first, and only an empty one.
+    if (!RemoveDirectoryW(wide_to.c_str())) {
+      const DWORD refusal = GetLastError();
+      failure = refusal == kErrorDirectoryNotEmpty ? Failure::kExists : FailureOf(refusal);
+      return false;
+    }
+    return SucceededOrFailure(MoveFileExW(wide_from.c_str(), wide_to.c_str(), 0) != 0, failure);
+  }
+  failure = FailureOf(error);
+  return false;
+}
+
+bool ExchangeEntries(const std::string&, const std::string&, bool& supported, Failure& failure) {
+  supported = false;
+  failure = Failure::kNone;
+  return false;
+}
+
+bool CopyPermissions(const std::string&, const std::string&, Failure& failure) {
+  failure = Failure::kNone;
+  return true;
+}
+
+bool ResolvedPath(const std::string& name, std::string& path) {
+  const HANDLE handle = OpenEntry(Wide(name), 0);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::wstring wide(MAX_PATH, L'\0');
+  DWORD size = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size >= wide.size()) {
+    wide.assign(size, L'\0');
+    size = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(handle);
+  if (size == 0 || size >= wide.size()) return false;
+  wide.resize(size);
+  // The long-path prefix goes: "\\?\C:\site" is "C:\site", "\\?\UNC\host\share" is "\\host\share".
+  constexpr std::wstring_view kLongPrefix = L"\\\\?\\", kLongUncPrefix = L"\\\\?\\UNC\\";
+  if (wide.starts_with(kLongUncPrefix)) {
+    wide = L"\\\\" + wide.substr(kLongUncPrefix.size());
+  } else if (wide.starts_with(kLongPrefix)) {
+    wide.erase(0, kLongPrefix.size());
+  }
+  return Narrow(wide.c_str(), path);
+}
+
 }  // namespace textfile::platform

@@ -166,13 +166,15 @@ std::vector<std::string> BrokenLinks(const fs::path& root) {
   const std::map<std::string, std::string> files = ReadSite(root);
   std::map<std::string, std::set<std::string>> ids;
   std::map<std::string, PageLinks> pages;
+  std::vector<std::string> broken;
   for (const auto& [path, bytes] : files) {
     if (!path.ends_with(".html")) continue;
     PageLinks links = LinksOf(bytes);
-    ids[path].insert(links.ids.begin(), links.ids.end());
+    // A link to an id given twice leads to the first only.
+    for (const std::string& id : links.ids)
+      if (!ids[path].insert(id).second) broken.push_back(path + ": the id " + id + " is given twice");
     pages[path] = std::move(links);
   }
-  std::vector<std::string> broken;
   auto check = [&](const std::string& from, const std::string& link) {
     const std::size_t colon = link.find(':'), slash = link.find('/');
     if (link.empty() || link.front() == '/' || (colon != std::string::npos && colon < slash)) {

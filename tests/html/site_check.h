@@ -12,7 +12,8 @@ namespace site_check {
 /// One line per broken link in the site at `root`: an href, src or action that leads
 /// to no file written there, or whose #fragment is no id of that file; a link that leaves
 /// the site (a scheme, an absolute path); a page or table of search-index.js that is no
-/// file or id. Empty when all resolve.
+/// file or id; an id that a page gives twice, which a link cannot tell apart. Empty when
+/// all resolve.
 std::vector<std::string> BrokenLinks(const std::filesystem::path& root);
 
 /// Every regular file under `root`, by its path from there ('/' between directories).
