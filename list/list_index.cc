@@ -45,6 +45,8 @@ constexpr std::uint16_t kMostOrdinal = std::numeric_limits<std::uint16_t>::max()
 // Candidate sets remembered at once, in entries: about 4 MB.
 constexpr std::size_t kMostRemembered = std::size_t{1} << 20;
 constexpr std::uint8_t kWholeByte = 0xFF;
+// Candidate sets this small are read through for a product rather than looked up in.
+constexpr std::size_t kReadThrough = 16;
 
 // The displayed bytes of `stored`, at most `limit` of them; false when there were more.
 bool DisplayedPrefixInto(std::string& out, std::string_view stored, std::size_t limit) {
@@ -566,11 +568,13 @@ const ListIndex::CandidateSet& ListIndex::CandidatesOf(std::uint8_t interrupt,
                                         return NamesVendor(Title(candidate.entry), reference.vendor);
                                       }));
   set.ranked.reserve(found.size());
+  set.group = group > 0 ? group : found.size();
   for (std::size_t at = 0; at < found.size(); ++at) {
     const std::uint32_t entry = found[at].entry;
     set.ranked.push_back(entry);
-    // Products are chosen among the quoted product's entries when there are any.
-    if (group > 0 && at >= group) continue;
+    // Products are chosen among the quoted product's entries when there are any; a small
+    // set is read through instead of looked up in.
+    if (at >= set.group || set.group <= kReadThrough) continue;
     for (auto [map, hash] : {std::pair{&set.by_name, entries_[entry].product_name},
                              std::pair{&set.by_word, entries_[entry].product_word}}) {
       if (hash == 0) continue;
@@ -586,7 +590,22 @@ std::size_t ListIndex::Best(const CandidateSet& set, std::size_t from) const {
     if (first != from) return first;
     return second == kNoSecond ? kNoListEntry : second;
   };
-  if (from < entries_.size()) {
+  if (from < entries_.size() && set.group <= kReadThrough) {
+    // The first of the best affinity, the referring entry passed over.
+    const ListEntry& own = entries_[from];
+    std::size_t best = kNoListEntry;
+    int best_affinity = -1;
+    for (std::size_t at = 0; at < set.group; ++at) {
+      const std::uint32_t entry = set.ranked[at];
+      if (entry == from) continue;
+      const int affinity = Affinity(entries_[entry], own);
+      if (affinity > best_affinity) {
+        best = entry;
+        best_affinity = affinity;
+      }
+    }
+    if (best != kNoListEntry) return best;
+  } else if (from < entries_.size()) {
     const ListEntry& own = entries_[from];
     for (auto [map, hash] :
          {std::pair{&set.by_name, own.product_name}, std::pair{&set.by_word, own.product_word}}) {

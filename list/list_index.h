@@ -184,6 +184,7 @@ class ListIndex {
   struct CandidateSet {
     std::vector<std::uint32_t> ranked;
     std::uint8_t leading = 0;  // the reference's registers they all agree with
+    std::size_t group = 0;     // the first so many: the quoted product's, or all
     std::unordered_map<std::uint64_t, FirstTwo> by_name;
     std::unordered_map<std::uint64_t, FirstTwo> by_word;
   };
