@@ -119,17 +119,16 @@ OutputFile::OutputFile(std::string final_name, Replacement replacement)
     name += std::to_string(number);
     name += kTemporarySuffix;
     temporary_name_ = JoinPath(directory, name);
-    handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+    handle_ = platform::CreateHeldTemporary(temporary_name_, hold_, failure);
     if (handle_ == platform::kNoFile && failure == Failure::kExists &&
         platform::RemoveAbandonedFile(temporary_name_))
-      handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+      handle_ = platform::CreateHeldTemporary(temporary_name_, hold_, failure);
     if (handle_ == platform::kNoFile && failure != Failure::kExists) break;
   }
   if (handle_ == platform::kNoFile)
     Fail(final_name_, 0,
          FailureText("cannot create the temporary file " + LastNameOf(temporary_name_), failure));
   temporary_exists_ = true;
-  platform::RemoveOnInterrupt(temporary_name_);
 }
 
 OutputFile::~OutputFile() {

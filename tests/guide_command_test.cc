@@ -320,6 +320,25 @@ TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
   EXPECT_FALSE(fs::exists(dir.path() / "big.ngo"));
 }
 
+#ifdef F_NOTIFY
+// The kernel signals the child the moment it creates a file in its directory (dnotify), so
+// the signal comes between the temporary's creation and anything the run does next.
+TEST(GuideCommand, ASignalAsTheTemporaryIsCreatedRemovesIt) {
+  TempDir dir;
+  WriteFile(dir.path() / "small", "one line\r\n");
+  const Result result = Ng(
+      dir.path(), {"compile", "small"}, {[] {
+        const int watched = open(".", O_RDONLY | O_DIRECTORY);
+        if (watched < 0 || fcntl(watched, F_SETSIG, SIGTERM) != 0 || fcntl(watched, F_NOTIFY, DN_CREATE) != 0)
+          _exit(126);
+      }});
+  if (result.status == 126) GTEST_SKIP() << "dnotify cannot be set up here";
+  EXPECT_EQ(result.signal, SIGTERM) << result.err;
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "small.ngo"));
+}
+#endif
+
 // The file size limit of `ulimit -f`, and a device that is really full.
 TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
   TempDir dir;

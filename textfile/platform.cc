@@ -445,6 +445,17 @@ void KeepOnInterrupt(const std::string& name) {
     }
 }
 
+FileHandle CreateHeldTemporary(const std::string& name, FileHandle& hold, Failure& failure) {
+  // Named in the table before the file exists, with the signals held back until both are
+  // done: the handler then never finds a file it does not know, nor removes a name that
+  // another run's file holds.
+  InterruptsBlocked blocked;
+  const bool registered = RemoveOnInterrupt(name);
+  const FileHandle file = CreateHeldFile(name, hold, failure);
+  if (file == kNoFile && registered) KeepOnInterrupt(name);
+  return file;
+}
+
 void NoteInterrupts() {
   InterruptsBlocked blocked;
   interrupts_noted = 1;

@@ -178,6 +178,11 @@ bool RemoveOnInterrupt(const std::string& name);
 /// Takes `name` out of that table again.
 void KeepOnInterrupt(const std::string& name);
 
+/// CreateHeldFile() and RemoveOnInterrupt() as one step: an interrupt at any moment finds
+/// no file of `name`, or one it removes (so a run ended between the two leaves none behind).
+/// When the file cannot be created, the name is not in the table (it may be another run's).
+FileHandle CreateHeldTemporary(const std::string& name, FileHandle& hold, Failure& failure);
+
 /// From now on the first interrupt, termination or hang-up does not end the run at once:
 /// it is noted, for a job that must take back what it made before it ends, and that asks
 /// NotedInterrupt() at points of its own. A second one ends the run as before.
