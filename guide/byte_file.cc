@@ -29,10 +29,19 @@ std::string FailureText(std::string_view what, Failure failure) {
   return text;
 }
 
+std::string CannotOpenText(const std::string& path, Failure failure) {
+  // A device or a pipe is refused as access is, which would read as a matter of permissions.
+  if (failure == Failure::kAccessRefused) {
+    const std::string_view kind = textfile::platform::SpecialFileKind(path);
+    if (!kind.empty()) return "not a regular file: " + std::string(kind);
+  }
+  return FailureText("cannot open", failure);
+}
+
 InputFile::InputFile(std::string name) : name_(std::move(name)) {
   Failure failure = Failure::kNone;
   handle_ = textfile::platform::OpenRead(name_, failure);
-  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, FailureText("cannot open", failure));
+  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, CannotOpenText(name_, failure));
   buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
 }
 

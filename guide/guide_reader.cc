@@ -83,7 +83,10 @@ GuideReader::GuideReader(std::string path, Access access) : path_(std::move(path
     file_ = access_ == Access::kForwardOnly ? platform::OpenSequential(path_, failure)
                                             : platform::OpenRead(path_, failure);
   }
-  if (file_ == platform::kNoFile) Fail(path_, 0, FailureText("cannot open", failure));
+  // A pipe is what the forward reader is for, so only random access names what is no file.
+  if (file_ == platform::kNoFile)
+    Fail(path_, 0,
+         access_ == Access::kRandom ? CannotOpenText(path_, failure) : FailureText("cannot open", failure));
   variable_.reserve(layout::kLongestVariablePart);
   block_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
   try {

@@ -318,6 +318,16 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   return FileHandleOf(handle);
 }
 
+std::string_view SpecialFileKind(const std::string& name) {
+  const HANDLE handle = CreateFileW(Wide(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type == FILE_TYPE_CHAR) return "a character device";
+  if (type == FILE_TYPE_PIPE) return "a pipe or FIFO";
+  return {};
+}
+
 FileHandle OpenSequential(const std::string& name, Failure& failure) {
   const std::wstring wide = Wide(name);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
