@@ -11,6 +11,7 @@
 #include "guide/entry_path.h"
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
 #include "tests/support/ng_program.h"
@@ -156,6 +157,9 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
   test_support::WriteFile(dir.path() / "N.NG", "not a guide");
   const std::string cut = SearchGuide().substr(0, SearchGuide().size() - 4);
   test_support::WriteFile(dir.path() / "C.NG", cut);
+  std::string miscounted = SearchGuide();
+  ++miscounted[guide::layout::kMenuCountAt];
+  test_support::WriteFile(dir.path() / "M.NG", miscounted);
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -197,6 +201,11 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
        "Top: INT 21\n",
        "C.NG: damaged guide at offset 625: the record's 17-byte variable part runs past the end of the "
        "file\n"},
+      {"a header that counts a menu more than the guide holds: the damage dump names",
+       {"search", "M.NG", "INT"},
+       1,
+       "Top: INT 21\n",
+       "M.NG: damaged guide at offset 435: an entry where menu 2 of 2 should be\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

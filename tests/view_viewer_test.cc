@@ -12,6 +12,7 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
 #include "tests/support/ng_program.h"
@@ -350,6 +351,10 @@ TEST(Viewer, OpensWhatItCanRead) {
   using guide_bytes::Header;
   const std::string tiny = guide_bytes::TinyGuide({});
   const std::string entry = guide_bytes::LongEntry({"only this"}, {}, Fields{});
+  std::string miscounted = tiny;
+  ++miscounted[guide::layout::kMenuCountAt];
+  guide_bytes::Tiny late_menu;
+  late_menu.trailing = guide_bytes::Menu("Late", {"L"}, {429});
   struct Robust {
     const char* name;
     std::string bytes;
@@ -366,6 +371,13 @@ TEST(Viewer, OpensWhatItCanRead) {
        " Tiny \xB3 damaged guide at offset 534: the record's 5-byte variable part runs past the end of the "
        "file"},
       {"and reading goes on", tiny.substr(0, tiny.size() - 3), "\x1b[B\r\x1b[A\r", " Tiny \xB3 P > One"},
+      {"a guide cut off in its last record says so at once", tiny.substr(0, tiny.size() - 3), "",
+       " Tiny \xB3 damaged guide at offset 534: the record's 5-byte variable part runs past the end of the "
+       "file"},
+      {"a header that counts a menu too many is damage, as dump says", miscounted, "",
+       " Tiny \xB3 damaged guide at offset 429: an entry where menu 2 of 2 should be"},
+      {"so is a menu record after the entries", guide_bytes::TinyGuide(late_menu), "",
+       " Tiny \xB3 damaged guide at offset 565: a menu record beyond the 1 the header announces"},
   };
   for (const Robust& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,6 +388,8 @@ TEST(Viewer, OpensWhatItCanRead) {
         opened.Screen().At(kRows - 2, 0).style == view::CellStyle{true, false, true, false, 0};
     const std::string status = (two_rows ? opened.Row(kRows - 2) : "") + opened.Row(kRows - 1);
     EXPECT_EQ(status.substr(0, c.status.size()), c.status);
+    // Only the menus before the entries are the guide's: a late one is not on the bar.
+    EXPECT_EQ(opened.Row(0).find("Late"), std::string::npos);
   }
 }
 
