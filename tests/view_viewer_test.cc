@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -390,6 +392,26 @@ TEST(Viewer, OpensWhatItCanRead) {
     EXPECT_EQ(status.substr(0, c.status.size()), c.status);
     // Only the menus before the entries are the guide's: a late one is not on the bar.
     EXPECT_EQ(opened.Row(0).find("Late"), std::string::npos);
+  }
+}
+
+// One entry whose only line is 50,000 blanks and an x: after "/" blank Enter every
+// blank is a match, and a repaint marks those on the screen in time linear in the line.
+TEST(Viewer, ALineOfManyMatchesIsMarkedInTimeLinearInIt) {
+  std::string coded;
+  for (std::size_t left = 50'000; left > 0; left -= std::min<std::size_t>(left, 254))
+    coded += std::string("\xff") + static_cast<char>(std::min<std::size_t>(left, 254));
+  Opened opened(guide_bytes::Header(0, "Long") +
+                guide_bytes::Body(guide_bytes::LongEntry({coded + "x"}, {}, Fields{})));
+  opened.Type("/ \r");
+  const auto started = std::chrono::steady_clock::now();
+  const view::Screen screen = opened.Screen();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  // The matches are marked as a search marks them: reversed and bold, the margin not.
+  EXPECT_FALSE(screen.At(1, 0).style.reverse);
+  for (const int column : {1, 2, 40, kColumns - 1}) {
+    EXPECT_TRUE(screen.At(1, column).style.reverse) << column;
+    EXPECT_TRUE(screen.At(1, column).style.bold) << column;
   }
 }
 

@@ -213,8 +213,7 @@ void Viewer::DrawBody(Screen& screen) const {
     }
     if (!search_) continue;
     guide::DisplayedTextInto(displayed, stored);
-    for (std::size_t match = search_->matcher.Find(displayed); match != std::string::npos;
-         match = search_->matcher.Find(displayed, match + search_->matcher.size()))
+    for (const std::size_t match : search_->matcher.Marks(displayed))
       Mark(screen, at, kTextMargin + static_cast<int>(match), static_cast<int>(search_->matcher.size()),
            false, true);
   }
