@@ -51,6 +51,8 @@ constexpr std::size_t kLeadingListsTried = 8;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
+// What parts the words of a batch file's line (blanks, TABs), or ends the file (Ctrl-Z).
+constexpr char kNotOnABatchLine[] = " \t\x1a";
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
 
@@ -239,14 +241,21 @@ class Decompiler {
 
   // The guide's base name; the linker names its guide after the link file minus its
   // last extension, so a base name that holds a dot gets one of its own (and so can
-  // never be taken for a source file or the batch file).
+  // never be taken for a source file or the batch file). MAKE.BAT names it on its ngml
+  // line, which is DOS text: a blank or TAB parts the words, a '\' a path (so a guide
+  // `a\b.ng` of the POSIX command line has no sources that rebuild it under its name), a
+  // Ctrl-Z ends the file and a CR LF the line.
   std::string LinkFileName() const {
     std::string base = LastNameOf(path_);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
-      Fail(path_, 0, "the guide's base name cannot name a link file");
+    const bool plain = IsPlainName(base);
     if (base.find('.') != std::string::npos) base += kLinkExtension;
+    if (!plain || !IsPlainName(base) || base.find_first_of(kNotOnABatchLine) != std::string::npos ||
+        HoldsLineEnd(base))
+      Fail(path_, 0,
+           "the guide's base name cannot name a link file on an ngml line (a plain file name without "
+           "blanks, TABs, '\\', Ctrl-Z or CR LF)");
     return base;
   }
 
