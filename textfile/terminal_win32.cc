@@ -6,6 +6,7 @@
 // serves both systems; a change of the screen buffer's size is the resize event.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +85,22 @@ void RestoreConsole() {
 BOOL WINAPI OnControl(DWORD) {
   if (InterlockedExchange(&entered, 0) != 0) RestoreConsole();
   return FALSE;  // and the default handler ends the program
+}
+
+// A crash and abort() end the program too: the console is put back first, then the
+// program ends as it would have.
+LPTOP_LEVEL_EXCEPTION_FILTER saved_crash_filter = nullptr;
+void (*saved_abort_handler)(int) = SIG_DFL;
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+  if (InterlockedExchange(&entered, 0) != 0) RestoreConsole();
+  return saved_crash_filter != nullptr ? saved_crash_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int signal_number) {
+  if (InterlockedExchange(&entered, 0) != 0) RestoreConsole();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
 }
 
 // The bytes a VT terminal sends for the key, or none.
@@ -172,6 +189,8 @@ bool Enter(std::string& why) {
   }
   SetConsoleMode(input_handle, input_mode);
   SetConsoleCtrlHandler(OnControl, TRUE);
+  saved_crash_filter = SetUnhandledExceptionFilter(OnCrash);
+  saved_abort_handler = signal(SIGABRT, OnAbort);
   InterlockedExchange(&entered, 1);
   WriteWide(WideOfUtf8(kEnterSequence));
   return true;
@@ -181,6 +200,8 @@ void Leave() {
   if (InterlockedExchange(&entered, 0) == 0) return;
   RestoreConsole();
   SetConsoleCtrlHandler(OnControl, FALSE);
+  SetUnhandledExceptionFilter(saved_crash_filter);
+  signal(SIGABRT, saved_abort_handler == SIG_ERR ? SIG_DFL : saved_abort_handler);
 }
 
 WindowSize Size() {
