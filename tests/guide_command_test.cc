@@ -461,6 +461,22 @@ TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
   EXPECT_TRUE(fs::exists(dir.path() / "a\\b.ngo"));
 }
 
+// "--" ends the options, so a guide may be named like one.
+TEST(GuideCommand, AGuideNamedLikeAnOptionIsTakenAfterDoubleDash) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "-odd", "!name: Odd\r\n!menu M\r\n  One a.ngo\r\n");
+  ASSERT_EQ(Ng(dir.path(), {"compile", "a"}).status, 0);
+  ASSERT_EQ(Ng(dir.path(), {"link", "--", "-odd"}).status, 0);
+  const Result dump = Ng(dir.path(), {"dump", "--", "-odd.ng"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("title \"Odd\"\n"), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.err, "");
+  const Result without = Ng(dir.path(), {"dump", "-odd.ng"});
+  EXPECT_EQ(without.status, 2);
+  EXPECT_EQ(without.err, "loomwright-ng: unknown option '-odd.ng'\nTry 'loomwright-ng --help'.\n");
+}
+
 TEST(GuideCommand, EveryVerbFindsItsFilesIgnoringCaseAndNamesWhatIsWrong) {
   TempDir dir;
   WriteFile(dir.path() / "a", "text\r\n");

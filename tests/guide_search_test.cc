@@ -236,6 +236,7 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
        0,
        "Top > INT 21: OPEN EXISTING FILE\n",
        ""},
+      {"without -i case counts", {"search", "S.NG", "OPEN existing"}, 1, "", ""},
       {"the guide's name is found ignoring case, as DOS did",
        {"search", "s.ng", "INT"},
        0,
