@@ -29,10 +29,19 @@ std::string FailureText(std::string_view what, Failure failure) {
   return text;
 }
 
+std::string CannotOpenText(const std::string& path, Failure failure) {
+  // A device or a pipe is refused as access is, which would read as a matter of permissions.
+  if (failure == Failure::kAccessRefused) {
+    const std::string_view kind = textfile::platform::SpecialFileKind(path);
+    if (!kind.empty()) return "not a regular file: " + std::string(kind);
+  }
+  return FailureText("cannot open", failure);
+}
+
 InputFile::InputFile(std::string name) : name_(std::move(name)) {
   Failure failure = Failure::kNone;
   handle_ = textfile::platform::OpenRead(name_, failure);
-  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, FailureText("cannot open", failure));
+  if (handle_ == textfile::platform::kNoFile) Fail(name_, 0, CannotOpenText(name_, failure));
   buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
 }
 
@@ -119,17 +128,16 @@ OutputFile::OutputFile(std::string final_name, Replacement replacement)
     name += std::to_string(number);
     name += kTemporarySuffix;
     temporary_name_ = JoinPath(directory, name);
-    handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+    handle_ = platform::CreateHeldTemporary(temporary_name_, hold_, failure);
     if (handle_ == platform::kNoFile && failure == Failure::kExists &&
         platform::RemoveAbandonedFile(temporary_name_))
-      handle_ = platform::CreateHeldFile(temporary_name_, hold_, failure);
+      handle_ = platform::CreateHeldTemporary(temporary_name_, hold_, failure);
     if (handle_ == platform::kNoFile && failure != Failure::kExists) break;
   }
   if (handle_ == platform::kNoFile)
     Fail(final_name_, 0,
          FailureText("cannot create the temporary file " + LastNameOf(temporary_name_), failure));
   temporary_exists_ = true;
-  platform::RemoveOnInterrupt(temporary_name_);
 }
 
 OutputFile::~OutputFile() {

@@ -19,6 +19,11 @@ inline constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
 /// `what` ("cannot open") and the system's words for `failure`, as an error line shows them.
 std::string FailureText(std::string_view what, textfile::platform::Failure failure);
 
+/// Why the regular file `path` cannot be opened, as an error line gives it: for what is no
+/// such file (a device, a pipe or FIFO, a socket) "not a regular file: a character device",
+/// else FailureText("cannot open", failure).
+std::string CannotOpenText(const std::string& path, textfile::platform::Failure failure);
+
 /// A file open for reading, through one buffer.
 class InputFile {
  public:

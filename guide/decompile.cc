@@ -51,11 +51,51 @@ constexpr std::size_t kLeadingListsTried = 8;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
+// What parts the words of a batch file's line (blanks, TABs), or ends the file (Ctrl-Z).
+constexpr char kNotOnABatchLine[] = " \t\x1a";
+
+// What --force writes for what no source line gives back, each displayed as it was: a
+// prompt of character 255 (a blank to readers) for an empty one, the code of '!' for the
+// one that would begin a directive, and a code that takes no column in a blank line.
+constexpr char kBlankPrompt[] = "\xff";
+constexpr std::string_view kExclamationCode = "^c21";
+constexpr std::string_view kNormalCode = "^n";
 
 bool HoldsLineEnd(std::string_view text) { return text.find(kLineEnd) != std::string_view::npos; }
 
 bool HasSurroundingBlanks(std::string_view text) {
   return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+// A title, menu title or prompt as the linker reads it from its link file line.
+std::string LinkText(std::string_view text) { return std::string(TrimBlanks(text)); }
+
+std::string PromptText(std::string_view prompt) {
+  const std::string text = LinkText(prompt);
+  return text.empty() ? kBlankPrompt : text;
+}
+
+bool ReadsAsLinkDirective(std::string_view credit) {
+  return !credit.empty() && (credit[0] == '!' || credit[0] == '\'');
+}
+
+// A credit line as a link file line can give it back: no CR before an LF (CR LF would end
+// the line; an LF alone stays text), and a blank where it would begin with '!' or '\''.
+std::string CreditText(std::string_view credit) {
+  std::string text;
+  for (const char byte : credit) {
+    if (byte == kLineFeed)
+      while (!text.empty() && text.back() == '\r') text.pop_back();
+    text += byte;
+  }
+  if (ReadsAsLinkDirective(text)) {
+    if (text.size() < layout::kCreditLineLimit) {
+      text.insert(0, 1, ' ');
+    } else {
+      text[0] = ' ';
+    }
+  }
+  return text;
 }
 
 std::string Where(std::uint32_t offset) {
@@ -199,10 +239,15 @@ class Decompiler {
   }
 
   // Titles and prompts lose surrounding blanks and have their TABs expanded. An LF is
-  // text in a link file whose first line ends in CR LF (see WriteLinkFile()).
-  void CheckLinkText(const std::string& text, const std::string& what) const {
+  // text in a link file whose first line ends in CR LF (see WriteLinkFile()). `offset` is
+  // where a difference is named; a menu's strings change its record's size.
+  void CheckLinkText(const std::string& text, const std::string& what, std::uint64_t offset,
+                     bool in_record) const {
     if (text.find_first_of("\t\r") != std::string::npos) RefuseHeader(path_, what + " holds a TAB or a CR");
-    if (HasSurroundingBlanks(text)) RefuseHeader(path_, what + " begins or ends with a blank");
+    if (HasSurroundingBlanks(text))
+      DifferInHeader(
+          offset, what + " begins or ends with a blank",
+          " drops those blanks" + (in_record ? SizeChange(text.size(), LinkText(text).size()) : ""));
   }
 
   void CheckHeader() const {
@@ -215,38 +260,61 @@ class Decompiler {
     if (!header.clean_padding)
       DifferInHeader(layout::kTitleAt, "stale bytes after the title or a credit line",
                      " pads them with NULs");
-    CheckLinkText(header.title, "the title");
+    CheckLinkText(header.title, "the title", layout::kTitleAt, false);
     for (std::size_t line = 0; line < header.credits.size(); ++line) {
       const std::string& credit = header.credits[line];
       const std::string what = "credit line " + std::to_string(line + 1);
-      if (HoldsLineEnd(credit)) RefuseHeader(path_, what + " holds a CR LF");
+      const std::uint64_t at = layout::kCreditsAt + line * layout::kCreditLineSize;
+      if (HoldsLineEnd(credit)) DifferInHeader(at, what + " holds a CR LF", " drops the CR before each LF");
       if (credit.size() > layout::kCreditLineLimit)
         RefuseHeader(path_, what + " is longer than 65 characters");
-      if (!credit.empty() && (credit[0] == '!' || credit[0] == '\''))
-        RefuseHeader(path_, what + " would read as a directive or a comment");
+      if (ReadsAsLinkDirective(credit))
+        DifferInHeader(at, what + " would read as a directive or a comment",
+                       credit.size() < layout::kCreditLineLimit ? " puts a blank before it"
+                                                                : " writes a blank for its first character");
     }
+    // A made-up menu is the title's and a prompt of the decompiler's, named with it.
+    if (index_.made_up_menu) return;
     for (std::size_t menu = 0; menu < index_.menus.size(); ++menu) {
       const IndexedMenu& entry = index_.menus[menu];
       const std::string what = "menu " + std::to_string(menu + 1);
-      CheckLinkText(entry.title, what + "'s title");
+      CheckLinkText(entry.title, what + "'s title", entry.offset, true);
       if (entry.prompts.empty()) RefuseHeader(path_, what + " has no prompts");
       for (const std::string& prompt : entry.prompts) {
-        CheckLinkText(prompt, what + "'s prompt \"" + prompt + "\"");
-        if (prompt.empty()) RefuseHeader(path_, what + " has an empty prompt");
+        const std::string named = what + "'s prompt \"" + prompt + "\"";
+        if (prompt.find_first_of("\t\r") != std::string::npos)
+          RefuseHeader(path_, named + " holds a TAB or a CR");
+        const std::string written = PromptText(prompt);
+        const std::string shown_as = " character 255, which shows as a blank" + SizeChange(prompt.size(), 1);
+        if (prompt.empty()) {
+          DifferInHeader(entry.offset, what + " has an empty prompt", "'s is" + shown_as);
+        } else if (written != prompt) {
+          DifferInHeader(entry.offset, named + " begins or ends with a blank",
+                         written == kBlankPrompt
+                             ? " writes for it" + shown_as
+                             : " drops those blanks" + SizeChange(prompt.size(), written.size()));
+        }
       }
     }
   }
 
   // The guide's base name; the linker names its guide after the link file minus its
   // last extension, so a base name that holds a dot gets one of its own (and so can
-  // never be taken for a source file or the batch file).
+  // never be taken for a source file or the batch file). MAKE.BAT names it on its ngml
+  // line, which is DOS text: a blank or TAB parts the words, a '\' a path (so a guide
+  // `a\b.ng` of the POSIX command line has no sources that rebuild it under its name), a
+  // Ctrl-Z ends the file and a CR LF the line.
   std::string LinkFileName() const {
     std::string base = LastNameOf(path_);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
-    if (base.empty() || base == "." || base == ".." || base.find_first_of(" \t") != std::string::npos)
-      Fail(path_, 0, "the guide's base name cannot name a link file");
+    const bool plain = IsPlainName(base);
     if (base.find('.') != std::string::npos) base += kLinkExtension;
+    if (!plain || !IsPlainName(base) || base.find_first_of(kNotOnABatchLine) != std::string::npos ||
+        HoldsLineEnd(base))
+      Fail(path_, 0,
+           "the guide's base name cannot name a link file on an ngml line (a plain file name without "
+           "blanks, TABs, '\\', Ctrl-Z or CR LF)");
     return base;
   }
 
@@ -459,20 +527,37 @@ class Decompiler {
     }
   }
 
+  // A compiler takes a long text of blank lines only for none.
+  bool AllBlank(const Record& record) {
+    for (const std::string& stored : record.lines) {
+      SourceTextInto(typed_, stored, ReadStored(stored));
+      if (!IsBlankLine(typed_)) return false;
+    }
+    return true;
+  }
+
   void WriteLongEntry(const Record& record) {
     if (record.lines.empty()) RefuseRecord(path_, record.offset, "a long entry without lines");
-    bool all_blank = true;
+    const bool all_blank = AllBlank(record);
+    if (all_blank)
+      Differ(record.offset, "a long entry of blank lines only",
+             "'s first line ends in " + std::string(kNormalCode) + ", which shows as nothing" +
+                 SizeChange(0, kNormalCode.size()));
     for (std::size_t line = 0; line < record.lines.size(); ++line) {
       CheckText(record.lines[line], 0, record.offset, Named{"line", line + 1});
       if (ClassifyDataLine(text_).kind != DataLineKind::kText) {
-        if (!RetypeWithTab(text_, typed_))
-          RefuseRecord(path_, record.offset, "line " + std::to_string(line + 1) + " reads as a directive");
-        text_.swap(typed_);
+        if (RetypeWithTab(text_, typed_)) {
+          text_.swap(typed_);
+        } else {
+          Differ(record.offset, "line " + std::to_string(line + 1) + " reads as a directive",
+                 "'s begins with " + std::string(kExclamationCode) + ", which shows as its !" +
+                     SizeChange(1, kExclamationCode.size()));
+          text_.replace(0, 1, kExclamationCode);
+        }
       }
-      all_blank = all_blank && IsBlankLine(text_);
+      if (all_blank && line == 0) text_ += kNormalCode;
       WriteText(text_, record.offset);
     }
-    if (all_blank) RefuseRecord(path_, record.offset, "a long entry of blank lines only");
     if (record.see_alsos.empty()) return;
     if (record.see_alsos.size() > layout::kSeeAlsoLimit)
       RefuseRecord(path_, record.offset, "more than 20 see-alsos");
@@ -545,11 +630,11 @@ class Decompiler {
     if (!index_.made_up_menu) return;
     const IndexedMenu& made = index_.menus.front();
     Menu menu;
-    menu.title = made.title;
+    menu.title = LinkText(made.title);
     menu.items.push_back({made.prompts.front(), "", 0});
     const std::size_t size = layout::kRecordFixedSize + MenuVariableSize(menu);
     Differ(layout::kHeaderSize, "no menu to link from",
-           " makes one up, \"" + made.title + "\" with the prompt \"" + made.prompts.front() + "\" leading " +
+           " makes one up, \"" + menu.title + "\" with the prompt \"" + made.prompts.front() + "\" leading " +
                Where(made.targets.front()) + ": " + std::to_string(size) +
                " bytes, by which every record moves on");
   }
@@ -559,15 +644,17 @@ class Decompiler {
     const GuideHeader& header = index_.header;
     // Blank lines before !name: are nothing, and a CR LF one sets the rule the title's LF needs.
     if (header.title.find(kLineFeed) != std::string::npos) Line("", 0);
-    Line("!name: " + header.title, 0);
+    Line("!name: " + LinkText(header.title), 0);
     std::size_t credits = header.credits.size();
     while (credits > 0 && header.credits[credits - 1].empty()) --credits;
     if (credits > 0) Line("!credits:", 0);
-    for (std::size_t line = 0; line < credits; ++line) Line(header.credits[line], 0);
+    for (std::size_t line = 0; line < credits; ++line) Line(CreditText(header.credits[line]), 0);
     for (const IndexedMenu& menu : index_.menus) {
-      Line("!menu: " + menu.title, 0);
+      Line("!menu: " + LinkText(menu.title), 0);
       for (std::size_t prompt = 0; prompt < menu.prompts.size(); ++prompt)
-        Line("       " + menu.prompts[prompt] + "  " + ObjectFileName(ObjectOf(menu.targets[prompt])), 0);
+        Line("       " + PromptText(menu.prompts[prompt]) + "  " +
+                 ObjectFileName(ObjectOf(menu.targets[prompt])),
+             0);
     }
     Close();
   }

@@ -23,6 +23,7 @@ struct IndexedMenu {
   std::string title;
   std::vector<std::string> prompts;
   std::vector<std::uint32_t> targets;
+  std::uint32_t offset = layout::kHeaderSize;  // of its record; a made-up one's would be the first
 };
 
 // One source file: a list and the long entries under its items, or one long entry.

@@ -8,17 +8,19 @@
 namespace guide {
 
 GuideMap::GuideMap(GuideReader& reader) {
+  const std::uint16_t announced = reader.header().menu_count;
   std::uint64_t offset = layout::kHeaderSize;
+  std::size_t in_file_order = 0;
   EntryFields fields;
-  Record menu;
+  Record record;
   for (;;) {
     if (offset >= layout::kNoOffset) {
       damage_ = "the guide goes on past 4 GB, where no link can reach";
-      if (first_damage_.empty()) first_damage_ = damage_;
+      Note(damage_);
       break;
     }
     if (!reader.ReadFieldsAt(offset, fields, damage_)) {
-      if (!damage_.empty() && first_damage_.empty()) first_damage_ = damage_;
+      Note(damage_);
       break;
     }
     const auto at = static_cast<std::uint32_t>(offset);
@@ -26,17 +28,32 @@ GuideMap::GuideMap(GuideReader& reader) {
     if (fields.type == RecordType::kMenu && records_.empty()) {
       // A menu that cannot be read is left out; the records after it are still found.
       std::string menu_damage;
-      if (reader.ReadAt(offset, menu, menu_damage)) {
+      if (reader.ReadAt(offset, record, menu_damage)) {
         menus_.push_back(
-            {at, std::move(menu.menu_title), std::move(menu.prompts), std::move(menu.prompt_targets)});
-      } else if (first_damage_.empty()) {
-        first_damage_ = menu_damage;
+            {at, std::move(record.menu_title), std::move(record.prompts), std::move(record.prompt_targets)});
+      } else {
+        Note(menu_damage);
       }
     } else {
       records_.push_back({at, fields.type});
     }
+    // What a reader in file order finds wrong with the header's menu count, though the map
+    // goes on past it.
+    Note(MenuOrderDamage(offset, in_file_order++, fields.type, announced));
     offset += layout::kRecordFixedSize + fields.length;
   }
+  if (!damage_.empty()) return;
+  // Only fixed parts were read: a file cut off inside the last record's variable part ends
+  // where the map ends too.
+  if (!records_.empty()) {
+    std::string last_damage;
+    if (!reader.ReadAt(records_.back().offset, record, last_damage)) Note(last_damage);
+  }
+  Note(MenuCountDamage(offset, in_file_order, announced));
+}
+
+void GuideMap::Note(const std::string& damage) {
+  if (first_damage_.empty()) first_damage_ = damage;
 }
 
 std::size_t GuideMap::Find(std::uint32_t offset) const {

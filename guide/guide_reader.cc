@@ -83,7 +83,10 @@ GuideReader::GuideReader(std::string path, Access access) : path_(std::move(path
     file_ = access_ == Access::kForwardOnly ? platform::OpenSequential(path_, failure)
                                             : platform::OpenRead(path_, failure);
   }
-  if (file_ == platform::kNoFile) Fail(path_, 0, FailureText("cannot open", failure));
+  // A pipe is what the forward reader is for, so only random access names what is no file.
+  if (file_ == platform::kNoFile)
+    Fail(path_, 0,
+         access_ == Access::kRandom ? CannotOpenText(path_, failure) : FailureText("cannot open", failure));
   variable_.reserve(layout::kLongestVariablePart);
   block_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);  // read into, never zeroed
   try {
@@ -175,24 +178,11 @@ bool GuideReader::Next(Record& record) {
   std::string damage;
   const ReadResult result = Read(offset_, record, damage);
   if (result == ReadResult::kDamaged) Fail(path_, 0, damage);
-  if (result == ReadResult::kEnd) {
-    if (records_read_ < header_.menu_count)
-      Fail(path_, 0,
-           "damaged guide at offset " + std::to_string(offset_) + ": the header announces " +
-               std::to_string(header_.menu_count) + " menus, the file holds " +
-               std::to_string(records_read_));
-    return false;
-  }
-  // In file order the menus come first, as many as the header announces.
-  const bool menu_expected = records_read_ < header_.menu_count;
-  if (menu_expected && record.type != RecordType::kMenu)
-    Fail(path_, 0,
-         "damaged guide at offset " + std::to_string(offset_) + ": an entry where menu " +
-             std::to_string(records_read_ + 1) + " of " + std::to_string(header_.menu_count) + " should be");
-  if (!menu_expected && record.type == RecordType::kMenu)
-    Fail(path_, 0,
-         "damaged guide at offset " + std::to_string(offset_) + ": a menu record beyond the " +
-             std::to_string(header_.menu_count) + " the header announces");
+  const std::string misplaced =
+      result == ReadResult::kEnd ? MenuCountDamage(offset_, records_read_, header_.menu_count)
+                                 : MenuOrderDamage(offset_, records_read_, record.type, header_.menu_count);
+  if (!misplaced.empty()) Fail(path_, 0, misplaced);
+  if (result == ReadResult::kEnd) return false;
   offset_ += layout::kRecordFixedSize + record.length;
   ++records_read_;
   return true;
@@ -377,6 +367,25 @@ void GuideReader::ReadLongEntry(std::string_view variable, Record& record) const
   } else {
     record.see_alsos.clear();
   }
+}
+
+std::string MenuOrderDamage(std::uint64_t offset, std::size_t read, RecordType type,
+                            std::uint16_t announced) {
+  // In file order the menus come first, as many as the header announces.
+  const bool menu_expected = read < announced;
+  if (menu_expected && type != RecordType::kMenu)
+    return "damaged guide at offset " + std::to_string(offset) + ": an entry where menu " +
+           std::to_string(read + 1) + " of " + std::to_string(announced) + " should be";
+  if (!menu_expected && type == RecordType::kMenu)
+    return "damaged guide at offset " + std::to_string(offset) + ": a menu record beyond the " +
+           std::to_string(announced) + " the header announces";
+  return {};
+}
+
+std::string MenuCountDamage(std::uint64_t end, std::size_t read, std::uint16_t announced) {
+  if (read >= announced) return {};
+  return "damaged guide at offset " + std::to_string(end) + ": the header announces " +
+         std::to_string(announced) + " menus, the file holds " + std::to_string(read);
 }
 
 std::string ExpandBlankRuns(std::string_view stored) {

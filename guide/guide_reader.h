@@ -117,6 +117,13 @@ class GuideReader {
   std::size_t end_ = 0;            // bytes of block_ read; the file position is block_start_ + end_
 };
 
+/// The damage, in the words every reader reports it in, when the record at `offset`, number
+/// `read` in file order (from 0), is of `type` in a guide whose header announces `announced`
+/// menus: they come first, and no menu after them. Empty when the record stands where it may.
+std::string MenuOrderDamage(std::uint64_t offset, std::size_t read, RecordType type, std::uint16_t announced);
+/// The same for a file that ends at `end` after `read` records.
+std::string MenuCountDamage(std::uint64_t end, std::size_t read, std::uint16_t announced);
+
 /// A stored string with its blank runs spelled out; a 0xFF that ends the string
 /// stays as it is, since no count follows it.
 std::string ExpandBlankRuns(std::string_view stored);

@@ -5,6 +5,8 @@
 // remembering the last record that matched.
 #include "guide/guide_search.h"
 
+#include <cstring>
+
 #include "guide/byte_file.h"
 #include "guide/display_text.h"
 #include "guide/entry_path.h"
@@ -27,17 +29,50 @@ bool Before(const TextPlace& a, const TextPlace& b) {
 
 }  // namespace
 
-TextMatcher::TextMatcher(std::string_view text, bool ignore_case) : text_(text), ignore_case_(ignore_case) {
+TextMatcher::TextMatcher(std::string_view text, bool ignore_case)
+    : text_(text), ignore_case_(ignore_case), borders_(text.size(), 0) {
   if (ignore_case_)
     for (char& byte : text_) byte = FoldedByte(byte);
+  if (!text_.empty()) {
+    first_ = first_capital_ = text_[0];
+    if (ignore_case_ && first_ >= 'a' && first_ <= 'z')
+      first_capital_ = static_cast<char>(first_ - 'a' + 'A');
+  }
+  for (std::size_t end = 1, border = 0; end < text_.size(); ++end) {
+    while (border > 0 && text_[end] != text_[border]) border = borders_[border - 1];
+    if (text_[end] == text_[border]) ++border;
+    borders_[end] = border;
+  }
 }
 
 std::size_t TextMatcher::Find(std::string_view displayed, std::size_t from) const {
-  if (text_.empty() || from > displayed.size()) return std::string_view::npos;
-  if (!ignore_case_) return displayed.find(text_, from);
-  folded_.assign(displayed);
-  for (char& byte : folded_) byte = FoldedByte(byte);
-  return std::string_view(folded_).find(text_, from);
+  std::size_t first = std::string_view::npos;
+  if (from > displayed.size()) return first;
+  Scan(displayed, from, false, [&first](std::size_t column) {
+    first = column;
+    return false;
+  });
+  return first;
+}
+
+std::size_t TextMatcher::NextStart(std::string_view displayed, std::size_t at) const {
+  if (first_ == first_capital_) {
+    const void* found = std::memchr(displayed.data() + at, first_, displayed.size() - at);
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - displayed.data());
+  }
+  for (; at < displayed.size(); ++at)
+    if (displayed[at] == first_ || displayed[at] == first_capital_) return at;
+  return std::string_view::npos;
+}
+
+std::vector<std::size_t> TextMatcher::Marks(std::string_view displayed) const {
+  std::vector<std::size_t> columns;
+  Scan(displayed, 0, false, [&columns](std::size_t column) {
+    columns.push_back(column);
+    return true;
+  });
+  return columns;
 }
 
 bool GuideSearch::Load(std::size_t index) {
@@ -71,12 +106,12 @@ bool GuideSearch::MatchIn(const TextMatcher& matcher, std::size_t index, std::si
   }
   bool any = false;
   for (std::size_t at = 0; at < lines_.size() && at <= line; ++at) {
-    for (std::size_t match = matcher.Find(lines_[at]); match != std::string_view::npos;
-         match = matcher.Find(lines_[at], match + 1)) {
-      if (at == line && match >= column) break;
+    matcher.ForEachMatch(lines_[at], [&](std::size_t match) {
+      if (at == line && match >= column) return false;
       found = {index, at, match};
       any = true;
-    }
+      return true;
+    });
   }
   return any;
 }

@@ -10,24 +10,59 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/names.h"
 
 namespace guide {
 
 /// Finds a text in displayed lines; `ignore_case` folds ASCII letters only, as code page
-/// 437's other letters have no one case rule.
+/// 437's other letters have no one case rule. Every call is one pass over the line, linear
+/// in its length however many matches it holds.
 class TextMatcher {
  public:
   TextMatcher(std::string_view text, bool ignore_case);
 
   /// The column of the first match in `displayed` at or after `from`, or npos.
   std::size_t Find(std::string_view displayed, std::size_t from = 0) const;
+  /// The columns of the matches a display marks in `displayed`: left to right, each after
+  /// the end of the one before.
+  std::vector<std::size_t> Marks(std::string_view displayed) const;
+  /// Calls found(column) for every match in `displayed`, left to right, overlapping ones
+  /// included, until it returns false.
+  template <typename Found>
+  void ForEachMatch(std::string_view displayed, Found&& found) const {
+    Scan(displayed, 0, true, found);
+  }
   std::size_t size() const { return text_.size(); }
   bool empty() const { return text_.empty(); }
 
  private:
+  // The matches from `from` on, as Knuth, Morris and Pratt find them: after a mismatch the
+  // text falls back to its longest border that still matches, so the line is never read
+  // again. `overlapping` false starts the next match after the end of the last.
+  template <typename Found>
+  void Scan(std::string_view displayed, std::size_t from, bool overlapping, Found&& found) const {
+    const std::size_t size = text_.size();
+    if (size == 0) return;
+    std::size_t matched = 0;
+    for (std::size_t at = from; at < displayed.size(); ++at) {
+      if (matched == 0 && (at = NextStart(displayed, at)) == std::string_view::npos) return;
+      const char byte = ignore_case_ ? FoldedByte(displayed[at]) : displayed[at];
+      while (matched > 0 && text_[matched] != byte) matched = borders_[matched - 1];
+      if (text_[matched] == byte) ++matched;
+      if (matched < size) continue;
+      if (!found(at + 1 - size)) return;
+      matched = overlapping ? borders_[size - 1] : 0;
+    }
+  }
+
+  // Where a match can begin at or after `at`: a fast skip over the bytes between matches.
+  std::size_t NextStart(std::string_view displayed, std::size_t at) const;
+
   std::string text_;  // folded when ignore_case_
   bool ignore_case_;
-  mutable std::string folded_;
+  char first_ = 0, first_capital_ = 0;  // the bytes a match begins with (the same when not folded)
+  // For each length of the text's start, the longest shorter start that also ends it.
+  std::vector<std::size_t> borders_;
 };
 
 /// A place in the guide: a record (its index in GuideMap::records()), a line of a long

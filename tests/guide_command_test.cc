@@ -4,6 +4,9 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +347,25 @@ TEST(GuideCommand, ASignalDuringACompileRemovesItsTemporary) {
   EXPECT_FALSE(fs::exists(dir.path() / "big.ngo"));
 }
 
+#ifdef F_NOTIFY
+// The kernel signals the child the moment it creates a file in its directory (dnotify), so
+// the signal comes between the temporary's creation and anything the run does next.
+TEST(GuideCommand, ASignalAsTheTemporaryIsCreatedRemovesIt) {
+  TempDir dir;
+  WriteFile(dir.path() / "small", "one line\r\n");
+  const Result result = Ng(
+      dir.path(), {"compile", "small"}, {[] {
+        const int watched = open(".", O_RDONLY | O_DIRECTORY);
+        if (watched < 0 || fcntl(watched, F_SETSIG, SIGTERM) != 0 || fcntl(watched, F_NOTIFY, DN_CREATE) != 0)
+          _exit(126);
+      }});
+  if (result.status == 126) GTEST_SKIP() << "dnotify cannot be set up here";
+  EXPECT_EQ(result.signal, SIGTERM) << result.err;
+  EXPECT_EQ(TemporariesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir.path() / "small.ngo"));
+}
+#endif
+
 // The file size limit of `ulimit -f`, and a device that is really full.
 TEST(GuideCommand, FileLimitsSayWhichLimitWasHit) {
   TempDir dir;
@@ -463,6 +485,23 @@ TEST(GuideCommand, ABackslashIsPartOfANameOnTheCommandLine) {
   EXPECT_TRUE(fs::exists(dir.path() / "a\\b.ngo"));
 }
 
+// "--" ends the options, so a guide may be named like one.
+TEST(GuideCommand, AGuideNamedLikeAnOptionIsTakenAfterDoubleDash) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "-odd", "!name: Odd\r\n!menu M\r\n  One a.ngo\r\n");
+  ASSERT_EQ(Ng(dir.path(), {"compile", "a"}).status, 0);
+  ASSERT_EQ(Ng(dir.path(), {"link", "--", "-odd"}).status, 0);
+  const Result dump = Ng(dir.path(), {"dump", "--", "-odd.ng"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("title \"Odd\"\n"), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.err, "");
+  const Result without = Ng(dir.path(), {"dump", "-odd.ng"});
+  EXPECT_EQ(without.status, 2);
+  EXPECT_EQ(without.err,
+            "loomwright-ng: unknown option '-odd.ng' for dump\nTry 'loomwright-ng dump --help'.\n");
+}
+
 TEST(GuideCommand, EveryVerbFindsItsFilesIgnoringCaseAndNamesWhatIsWrong) {
   TempDir dir;
   WriteFile(dir.path() / "a", "text\r\n");
@@ -490,9 +529,63 @@ TEST(GuideCommand, EveryVerbFindsItsFilesIgnoringCaseAndNamesWhatIsWrong) {
   };
   for (const Case& c : cases) {
     const Result failed = Ng(dir.path(), c.arguments);
-    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.status, c.arguments[0] == "search" ? 2 : 1);  // search's trouble is grep's 2
     EXPECT_EQ(failed.err, c.error);
   }
+}
+
+// Root opens a device or a FIFO where others may not, so the reason must come from what
+// the file is, not from the refusal; dump reads a pipe on purpose.
+TEST(GuideCommand, AFileThatIsNoRegularFileIsNamedForWhatItIs) {
+  TempDir dir;
+  WriteFile(dir.path() / "a", "text\r\n");
+  WriteFile(dir.path() / "Guide", "!name: G\r\n!menu M\r\n  One a.ngo\r\n");
+  ASSERT_EQ(Ng(dir.path(), {"compile", "a"}).status, 0);
+  ASSERT_EQ(Ng(dir.path(), {"link", "Guide"}).status, 0);
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = (dir.path() / "sock").string();
+  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+  sock_path.copy(address.sun_path, sock_path.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // What `search <(cat Guide.ng) x` is given: a pipe the child inherits.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const std::string piped = "/dev/fd/" + std::to_string(pipe_ends[0]);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"search", "/dev/null", "x"}, "/dev/null: not a regular file: a character device\n"},
+      {{"search", "fifo", "x"}, "fifo: not a regular file: a pipe or FIFO\n"},
+      {{"search", piped, "x"}, piped + ": not a regular file: a pipe or FIFO\n"},
+      {{"search", "sock", "x"}, "sock: not a regular file: a socket\n"},
+      {{"html", "fifo", "site"}, "fifo: not a regular file: a pipe or FIFO\n"},
+      {{"compile", "fifo"}, "fifo: not a regular file: a pipe or FIFO\n"},
+      {{"decompile", "/dev/null", "back"}, "/dev/null: not a regular file: a character device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const Result failed = Ng(dir.path(), c.arguments);
+    EXPECT_EQ(failed.status, c.arguments[0] == "search" ? 2 : 1);  // search's trouble is grep's 2
+    EXPECT_EQ(failed.err, c.error);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "site"));
+  EXPECT_FALSE(fs::exists(dir.path() / "back"));
+  close(sock);
+
+  // dump reads what comes down a pipe.
+  const int guide = open((dir.path() / "Guide.ng").c_str(), O_RDONLY);
+  ASSERT_GE(guide, 0);
+  const Result dumped = Ng(dir.path(), {"dump", "-"}, {[guide] { dup2(guide, 0); }});
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_NE(dumped.out.find("title \"G\""), std::string::npos);
+  close(guide);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
 }
 
 TEST(GuideCommand, FromAListDirectoryToInterNg) {

@@ -43,8 +43,10 @@ std::set<std::string> Differences(const Guide& original, const Guide& rebuilt) {
   const guide::GuideHeader &was = original.header, &is = rebuilt.header;
   if (was.magic != is.magic) differ(0, "magic");
   if (was.format_word != is.format_word || was.reserved_word != is.reserved_word) differ(2, "format words");
-  if (was.title != is.title || was.credits != is.credits || was.clean_padding != is.clean_padding)
-    differ(8, "title or credits");
+  if (was.title != is.title || was.clean_padding != is.clean_padding) differ(8, "title or padding");
+  for (std::size_t line = 0; line < was.credits.size(); ++line)
+    if (was.credits[line] != is.credits[line])
+      differ(48 + 66 * line, "credit line " + std::to_string(line + 1));
   if (original.entries.size() != rebuilt.entries.size()) {
     differ(0, "the number of entries");
     return found;
@@ -156,7 +158,7 @@ TEST(DecompileForce, NamesEveryDifferenceTheRebuildHas) {
          return bytes;
        }(),
        {"offset 8: stale bytes after the title or a credit line; the rebuild pads them with NULs"},
-       {"offset 8: title or credits"}},
+       {"offset 8: title or padding"}},
       {"an Expert Help file",
        TinyWith([](auto& t) { t.magic = "EH"; }),
        {"offset 0: an Expert Help file; the rebuild is a Norton Guides file (\"NG\")"},
@@ -170,6 +172,56 @@ TEST(DecompileForce, NamesEveryDifferenceTheRebuildHas) {
        {"offset 446: an item leads into another list at an item no text reference finds first; the "
         "rebuild's item leads to offset 549"},
        {"offset 446: item 1's target"}},
+      // What no link file line gives back: the closest line, and how it differs.
+      {"a title with blanks around it",
+       TinyWith([](auto& t) { t.title = " Tiny "; }),
+       {"offset 8: the title begins or ends with a blank; the rebuild drops those blanks"},
+       {"offset 8: title or padding"}},
+      {"a menu title with blanks around it",
+       TinyWith([](auto& t) { t.menu_title = "M  "; }),
+       {"offset 378: menu 1's title begins or ends with a blank; the rebuild drops those blanks, 2 bytes "
+        "shorter"},
+       {"offset 378: layout", "offset 378: texts"}},
+      {"a prompt with blanks after it",
+       TinyWith([](auto& t) { t.prompt = "p  "; }),
+       {"offset 378: menu 1's prompt \"p  \" begins or ends with a blank; the rebuild drops those blanks, 2 "
+        "bytes shorter"},
+       {"offset 378: layout", "offset 378: texts"}},
+      {"an empty prompt",
+       TinyWith([](auto& t) { t.prompt = ""; }),
+       {"offset 378: menu 1 has an empty prompt; the rebuild's is character 255, which shows as a blank, 1 "
+        "byte longer"},
+       {"offset 378: layout", "offset 378: texts"}},
+      {"a prompt of blanks only",
+       TinyWith([](auto& t) { t.prompt = "   "; }),
+       {"offset 378: menu 1's prompt \"   \" begins or ends with a blank; the rebuild writes for it "
+        "character "
+        "255, which shows as a blank, 2 bytes shorter"},
+       {"offset 378: layout", "offset 378: texts"}},
+      {"a line that no TAB keeps from reading as a directive",
+       TinyWith([](auto& t) { t.second_lines = {"!short: x"}; }),
+       {"offset 534: line 1 reads as a directive; the rebuild's begins with ^c21, which shows as its !, 3 "
+        "bytes "
+        "longer"},
+       {"offset 534: length", "offset 534: line 1"}},
+      {"a long entry of blank lines only",
+       TinyWith([](auto& t) {
+         t.second_lines = {"", "\xff\x03"};
+       }),
+       {"offset 534: a long entry of blank lines only; the rebuild's first line ends in ^n, which shows as "
+        "nothing, 2 bytes longer"},
+       {"offset 534: length", "offset 534: line 1"}},
+      {"credit lines that hold a CR LF or begin with ! or a quote",
+       TinyWith([](auto& t) {
+         t.credits = {"a\r\r\nb\r\n", "!bang", "'" + std::string(64, 'q')};
+       }),
+       {"offset 48: credit line 1 holds a CR LF; the rebuild drops the CR before each LF",
+        "offset 114: credit line 2 would read as a directive or a comment; the rebuild puts a blank before "
+        "it",
+        "offset 180: credit line 3 would read as a directive or a comment; the rebuild writes a blank for "
+        "its "
+        "first character"},
+       {"offset 48: credit line 1", "offset 114: credit line 2", "offset 180: credit line 3"}},
       {"no menu",
        TinyWith([](auto& t) {
          t.has_menu = false;

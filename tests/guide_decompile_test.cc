@@ -307,6 +307,28 @@ TEST(DecompileGuide, AGuideWhoseBaseNameHoldsADotRebuildsUnderItsName) {
   EXPECT_EQ(test_support::FirstDifference(bytes, Rebuilt(dir, "my.tiny.ng")), "");
 }
 
+// MAKE.BAT's ngml line names the link file, so a guide whose base name no such line can
+// give back has no sources that rebuild it under its name: refused, nothing written.
+TEST(DecompileGuide, AGuideWhoseBaseNameNoNgmlLineTakesIsRefused) {
+  const std::vector<std::string> names = {
+      "my guide.ng",
+#ifndef _WIN32
+      // Names that only a POSIX file system holds: control bytes, and a '\\' that is no
+      // separator there but is one in a batch file.
+      "tab\tbed.ng", "a\\b.ng", "end\x1aof.ng", "cr\r\nlf.ng",
+      std::string(250, 'x') + ".y.ng",  // 255 bytes; its link file, x...x.y.lnk, would be 256
+#endif
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(test_support::Visible(name));
+    test_support::TempDir dir;
+    EXPECT_EQ(Decompile(dir, guide_bytes::TinyGuide({}), name),
+              "the guide's base name cannot name a link file on an ngml line (a plain file name without "
+              "blanks, TABs, '\\', Ctrl-Z or CR LF)");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+  }
+}
+
 // A stored line whose blank runs spell out to `size` bytes: "x", then runs.
 std::string LineOfRuns(std::size_t size) {
   std::string stored = "x";

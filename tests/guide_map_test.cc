@@ -9,6 +9,7 @@
 
 #include "guide/error.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/test_support.h"
 
@@ -132,31 +133,51 @@ TEST(GuideReaderAt, ForwardOnlyReadsInFileOrderAlone) {
             "damaged guide at offset 378: the guide cannot be read at that offset (it is read forward only)");
 }
 
-TEST(GuideMap, FindsMenusAndRecordsOfAnyGuide) {
-  guide_bytes::Tiny stale;
-  stale.trailing = "";
+// The map goes past the damage a reader in file order stops at (dump, decompile), and
+// notes it in the same words, so the lenient readers report what dump reports.
+TEST(GuideMap, FindsMenusAndRecordsOfAnyGuideAndNotesTheDamageItGoesPast) {
   struct Case {
     const char* name;
     std::string bytes;
     std::size_t menus, records;
-    std::string damage;
+    std::string damage;        // what stopped the map
+    std::string first_damage;  // what a reader in file order stops at
   };
   const std::string tiny = guide_bytes::TinyGuide({});
   const std::string list = guide_bytes::List({{"a", guide_bytes::kNone}}, Fields{});
   const std::string entry = guide_bytes::LongEntry({"x"}, {}, Fields{});
+  const std::string menu = guide_bytes::Menu("M", {"P"}, {378});
+  std::string one_menu_too_many = tiny;
+  ++one_menu_too_many[guide::layout::kMenuCountAt];
+  const std::string at_end_of_tiny = std::to_string(tiny.size());
+  const std::string after_list = std::to_string(378 + list.size());
   const Case cases[] = {
-      {"a guide of the linker's", tiny, 1, 3, ""},
-      {"no menus, whatever the header says", Header(3, "T") + Body(list + entry), 0, 2, ""},
-      {"a header that counts no menus", Header(0, "T") + Body(guide_bytes::Menu("M", {"P"}, {378}) + list), 1,
-       1, ""},
+      {"a guide of the linker's", tiny, 1, 3, "", ""},
+      {"a header that counts one menu too many", one_menu_too_many, 1, 3, "",
+       "damaged guide at offset 429: an entry where menu 2 of 2 should be"},
+      {"no menus, whatever the header says", Header(3, "T") + Body(list + entry), 0, 2, "",
+       "damaged guide at offset 378: an entry where menu 1 of 3 should be"},
+      {"only menus, fewer than the header says", Header(2, "T") + Body(menu), 1, 0, "",
+       "damaged guide at offset " + std::to_string(378 + menu.size()) +
+           ": the header announces 2 menus, the file holds 1"},
+      {"a header that counts no menus", Header(0, "T") + Body(menu + list), 1, 1, "",
+       "damaged guide at offset 378: a menu record beyond the 0 the header announces"},
+      // An entry's link may lead there, but it is none of the menus a reader shows.
+      {"a menu record after entries is no menu", Header(0, "T") + Body(list + menu + entry), 0, 3, "",
+       "damaged guide at offset " + after_list + ": a menu record beyond the 0 the header announces"},
       {"cut off inside a fixed part", tiny + Body(std::string("\x01\x00\x05", 3)), 1, 3,
-       "damaged guide at offset " + std::to_string(tiny.size()) +
+       "damaged guide at offset " + at_end_of_tiny +
+           ": the file ends 3 bytes into a record's 26-byte fixed part",
+       "damaged guide at offset " + at_end_of_tiny +
            ": the file ends 3 bytes into a record's 26-byte fixed part"},
       {"cut off inside a variable part", Header(0, "T") + Body(list + entry.substr(0, entry.size() - 1)), 0,
-       2, ""},
+       2, "",
+       "damaged guide at offset " + after_list + ": the record's " + std::to_string(entry.size() - 26) +
+           "-byte variable part runs past the end of the file"},
       {"an unknown record type", Header(0, "T") + Body(list + "\x07" + std::string(25, '\0')), 0, 1,
-       "damaged guide at offset " + std::to_string(378 + list.size()) + ": unknown record type 7"},
-      {"no records at all", Header(0, "T"), 0, 0, ""},
+       "damaged guide at offset " + after_list + ": unknown record type 7",
+       "damaged guide at offset " + after_list + ": unknown record type 7"},
+      {"no records at all", Header(0, "T"), 0, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +187,18 @@ TEST(GuideMap, FindsMenusAndRecordsOfAnyGuide) {
     EXPECT_EQ(map.menus().size(), c.menus);
     EXPECT_EQ(map.records().size(), c.records);
     EXPECT_EQ(map.damage(), c.damage);
+    EXPECT_EQ(map.first_damage(), c.first_damage);
+    // dump stops at the same words.
+    guide::GuideReader in_order(file.path(), guide::GuideReader::Access::kForwardOnly);
+    std::string stopped;
+    try {
+      guide::Record record;
+      while (in_order.Next(record)) {
+      }
+    } catch (const guide::GuideError& error) {
+      stopped = error.message();
+    }
+    EXPECT_EQ(stopped, c.first_damage);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "guide/entry_path.h"
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
 #include "tests/support/ng_program.h"
@@ -92,6 +95,38 @@ TEST(TextMatcher, MatchesDisplayedTextInEitherCase) {
   // Only ASCII letters fold: code page 437's E with acute (90h) is not e with acute (82h).
   EXPECT_EQ(guide::TextMatcher("\x82", true).Find("\x90"), std::string::npos);
   EXPECT_EQ(guide::TextMatcher("", true).Find("anything"), std::string::npos);
+  EXPECT_EQ(folded.Find("a handle", 9), std::string::npos);
+}
+
+TEST(TextMatcher, FindsEveryMatchOfALineInOnePass) {
+  struct Case {
+    const char* text;
+    bool ignore_case;
+    std::string line;
+    std::vector<std::size_t> every;  // overlapping ones too
+    std::vector<std::size_t> marks;  // each after the end of the one before
+  };
+  const Case cases[] = {
+      {"aa", false, "aaaa", {0, 1, 2}, {0, 2}},
+      {"abab", false, "abababxabab", {0, 2, 7}, {0, 7}},
+      // A mismatch after a partial match falls back to the part that can still match.
+      {"aab", false, "aaab aab", {1, 5}, {1, 5}},
+      {"Ab", true, "AB ab aB", {0, 3, 6}, {0, 3, 6}},
+      {"Ab", false, "AB ab Ab", {6}, {6}},
+      {"x", false, "", {}, {}},
+      {"", false, "abc", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + c.line);
+    const guide::TextMatcher matcher(c.text, c.ignore_case);
+    std::vector<std::size_t> every;
+    matcher.ForEachMatch(c.line, [&every](std::size_t column) {
+      every.push_back(column);
+      return true;
+    });
+    EXPECT_EQ(every, c.every);
+    EXPECT_EQ(matcher.Marks(c.line), c.marks);
+  }
 }
 
 // Records in guide order: top (0), sub (1), open (2), free (3).
@@ -131,6 +166,29 @@ TEST_F(Searched, MatchesTextAsDisplayed) {
   }
 }
 
+// A line of 50,000 blanks holds as many matches of a blank: a search backward over it,
+// which looks at every match before the place, must stay linear in the line.
+TEST(GuideSearch, ALineOfManyMatchesIsSearchedInTimeLinearInIt) {
+  constexpr std::size_t kBlanks = 50'000;
+  std::string coded;
+  for (std::size_t left = kBlanks; left > 0; left -= std::min<std::size_t>(left, 254))
+    coded += std::string("\xff") + static_cast<char>(std::min<std::size_t>(left, 254));
+  test_support::TempDir dir;
+  const std::string path = (dir.path() / "L.NG").string();
+  test_support::WriteFile(path, guide_bytes::Header(0, "Long") +
+                                    guide_bytes::Body(guide_bytes::LongEntry({coded + "x"}, {}, Fields{})));
+  guide::GuideReader reader(path);
+  const guide::GuideMap map(reader);
+  guide::GuideSearch search(reader, map);
+  const guide::TextMatcher blank(" ", true);
+  const auto started = std::chrono::steady_clock::now();
+  TextPlace found;
+  bool wrapped = false;
+  ASSERT_TRUE(search.Previous(blank, {0, 0, kBlanks}, found, wrapped));
+  EXPECT_EQ(found, (TextPlace{0, 0, kBlanks - 1}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
 TEST_F(Searched, PathsRunFromTheMenuPromptDownTheItems) {
   guide::EntryPaths paths(reader_, map_);
   const std::vector<std::string> expected = {"Top", "Top > INT 21", "Top > INT 21 > OPEN EXISTING FILE",
@@ -156,6 +214,9 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
   test_support::WriteFile(dir.path() / "N.NG", "not a guide");
   const std::string cut = SearchGuide().substr(0, SearchGuide().size() - 4);
   test_support::WriteFile(dir.path() / "C.NG", cut);
+  std::string miscounted = SearchGuide();
+  ++miscounted[guide::layout::kMenuCountAt];
+  test_support::WriteFile(dir.path() / "H.NG", miscounted);
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -175,6 +236,7 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
        0,
        "Top > INT 21: OPEN EXISTING FILE\n",
        ""},
+      {"without -i case counts", {"search", "S.NG", "OPEN existing"}, 1, "", ""},
       {"the guide's name is found ignoring case, as DOS did",
        {"search", "s.ng", "INT"},
        0,
@@ -215,6 +277,11 @@ TEST(SearchVerb, PrintsOneLinePerEntryWithItsPath) {
        "Top: INT 21\n",
        "C.NG: damaged guide at offset 625: the record's 17-byte variable part runs past the end of the "
        "file\n"},
+      {"a header that counts a menu more than the guide holds: the damage dump names",
+       {"search", "H.NG", "INT"},
+       2,
+       "Top: INT 21\n",
+       "H.NG: damaged guide at offset 435: an entry where menu 2 of 2 should be\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "guide/error.h"
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "guide/make.h"
 #include "html/html_edition.h"
 #include "tests/html/site_check.h"
@@ -422,9 +423,17 @@ TEST(HtmlSite, DamagedGuideGivesTheSiteOfWhatCanBeRead) {
   std::string bad_item = bytes;
   const std::size_t text_offset_at = first_list + guide::layout::kRecordFixedSize;
   bad_item[text_offset_at] = bad_item[text_offset_at + 1] = static_cast<char>(guide::layout::kXorKey);
+  // A header that counts a menu more than the guide holds, and a menu record after the
+  // entries: damage dump names, which the index names too.
+  std::string miscounted = bytes;
+  ++miscounted[guide::layout::kMenuCountAt];
+  const std::string late_menu =
+      bytes + guide_bytes::Body(guide_bytes::Menu("Late", {"L"}, {static_cast<std::uint32_t>(first_list)}));
   const Case cases[] = {
       {"a list whose item lies outside it", bad_item, "This record cannot be read"},
       {"a guide cut short", bytes.substr(0, bytes.size() - 20), "This guide is damaged"},
+      {"a menu count too high", miscounted, "This guide is damaged (damaged guide at offset "},
+      {"a menu after the entries", late_menu, "a menu record beyond the "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

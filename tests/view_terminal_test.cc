@@ -1,9 +1,12 @@
 // The one test of the real program on a real terminal: loomwright-ng view runs in a tmux
 // pane, is sent keys and signals, and must draw the guide and leave the terminal as it
 // found it (stty's settings, the screen it had) on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,30 +44,59 @@ std::string Quoted(const std::string& text) {
 // A tmux server of the test's own, with one 80 x 24 pane that runs `view` from a script:
 // stty's settings before and after, the exit status, and the viewer's process id are
 // left in files; the last two written are renamed into place, so a file that exists is
-// whole.
+// whole. The faults' default action dumps no core. job.sh runs the viewer as a job, as an
+// interactive shell does: after Ctrl-Z it leaves the exit status and stty's settings of
+// the stopped job, and brings it back with fg once the file "go" exists.
 class Pane {
  public:
   explicit Pane(const std::string& guide_bytes) {
     test_support::WriteFile(dir_.path() / "G.NG", guide_bytes);
     test_support::WriteFile(dir_.path() / "N.NG", "not a guide at all");
+    const std::string view =
+        "sh -c 'echo $$ > pid; exec \"$0\" view \"$1\"' " + Quoted(LOOMWRIGHT_NG_BINARY) + " \"$1\"\n";
+    const std::string after =
+        "echo $? > status.new && mv status.new status\n"
+        "stty -g > after.new && mv after.new after\n"
+        "exec sleep 600\n";
     test_support::WriteFile(dir_.path() / "run.sh",
                             "trap : INT\n"  // Ctrl-C is the viewer's: the script goes on
-                            "stty -g > before\n"
-                            "sh -c 'echo $$ > pid; exec \"$0\" view \"$1\"' " +
-                                Quoted(LOOMWRIGHT_NG_BINARY) +
-                                " \"$1\"\n"
-                                "echo $? > status.new && mv status.new status\n"
-                                "stty -g > after.new && mv after.new after\n"
-                                "exec sleep 600\n");
+                            "ulimit -c 0\n"
+                            "stty -g > before\n" +
+                                view + after);
+    test_support::WriteFile(dir_.path() / "job.sh",
+                            "set -m\n"
+                            "stty -g > before\n" +
+                                view +
+                                "echo $? > stopped_status\n"
+                                "stty -g > stopped.new && mv stopped.new stopped\n"
+                                "while [ ! -e go ]; do sleep 0.02; done\n"
+                                "fg > /dev/null\n" +
+                                after);
   }
   ~Pane() { Tmux("kill-server"); }
   Pane(const Pane&) = delete;
   Pane& operator=(const Pane&) = delete;
 
-  void Start(const std::string& guide) {
+  // SIGHUP at its default in the pane, whatever the test was started with (nohup).
+  void Start(const std::string& guide, const char* script = "run.sh") {
     Tmux("-f /dev/null new-session -d -x 80 -y 24 -c " + Quoted(dir_.path().string()) +
-         " \"env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh run.sh " + guide + "\"");
+         " \"env --default-signal=HUP TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh " + script + " " +
+         guide + "\"");
   }
+
+  // The pane's terminal settings as the viewer has set them.
+  termios Modes() const {
+    const fs::path capture = dir_.path() / "tty";
+    Tmux("display-message -p '#{pane_tty}' > " + Quoted(capture.string()));
+    std::string tty = test_support::ReadFile(capture);
+    tty.erase(tty.find_last_not_of('\n') + 1);
+    termios modes{};
+    const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 || tcgetattr(fd, &modes) != 0) ADD_FAILURE() << "cannot read the settings of " << tty;
+    if (fd >= 0) close(fd);
+    return modes;
+  }
+  void Touch(const char* name) const { test_support::WriteFile(dir_.path() / name, ""); }
 
   std::string Screen() const {
     const fs::path capture = dir_.path() / "screen";
@@ -122,6 +154,25 @@ TEST(ViewOnATerminal, DrawsFollowsKeysAndRestoresTheTerminalOnEveryWayOut) {
       {"Ctrl-C", [](const Pane& pane) { pane.Keys("C-c"); }, "130"},
       {"SIGTERM", [](const Pane& pane) { kill(pane.Viewer(), SIGTERM); }, "143"},
       {"SIGHUP", [](const Pane& pane) { kill(pane.Viewer(), SIGHUP); }, "129"},
+      {"SIGQUIT", [](const Pane& pane) { kill(pane.Viewer(), SIGQUIT); }, "131"},
+      {"SIGUSR1", [](const Pane& pane) { kill(pane.Viewer(), SIGUSR1); }, "138"},
+      {"SIGUSR2", [](const Pane& pane) { kill(pane.Viewer(), SIGUSR2); }, "140"},
+      {"SIGALRM", [](const Pane& pane) { kill(pane.Viewer(), SIGALRM); }, "142"},
+      {"SIGVTALRM", [](const Pane& pane) { kill(pane.Viewer(), SIGVTALRM); }, "154"},
+      {"a realtime signal", [](const Pane& pane) { kill(pane.Viewer(), SIGRTMIN + 1); },
+       std::to_string(128 + SIGRTMIN + 1)},
+      // The faults end it by their default action, once the terminal is back.
+      {"SIGSEGV", [](const Pane& pane) { kill(pane.Viewer(), SIGSEGV); }, "139"},
+      {"SIGABRT", [](const Pane& pane) { kill(pane.Viewer(), SIGABRT); }, "134"},
+      {"SIGBUS", [](const Pane& pane) { kill(pane.Viewer(), SIGBUS); }, "135"},
+      {"SIGFPE", [](const Pane& pane) { kill(pane.Viewer(), SIGFPE); }, "136"},
+      // The program ignores SIGPIPE, as every verb does: the viewer goes on.
+      {"SIGPIPE, then q",
+       [](const Pane& pane) {
+         kill(pane.Viewer(), SIGPIPE);
+         pane.Keys("q");
+       },
+       "0"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -160,15 +211,58 @@ TEST(ViewOnATerminal, DrawsFollowsKeysAndRestoresTheTerminalOnEveryWayOut) {
   }
 }
 
-TEST(ViewOnATerminal, AFileThatIsNoGuideGetsOneLine) {
+// Ctrl-Z gives the shell its terminal back; fg gives the viewer raw mode and the screen
+// again, and quitting then leaves the terminal as it was.
+TEST(ViewOnATerminal, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   Pane pane(Guide());
-  pane.Start("N.NG");
+  pane.Start("G.NG", "job.sh");
+  ASSERT_TRUE(pane.WaitForScreen("Pty Guide")) << pane.Screen();
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForScreen("P > One")) << pane.Screen();
+
+  pane.Keys("C-z");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Has("stopped"); })) << pane.Screen();
+  EXPECT_EQ(pane.File("stopped_status"), "148\n");  // 128 + SIGTSTP: stopped, not ended
+  EXPECT_EQ(pane.File("stopped"), pane.File("before"));
+  EXPECT_EQ(pane.Screen().find("Pty Guide"), std::string::npos) << pane.Screen();
+
+  pane.Touch("go");
+  ASSERT_TRUE(pane.WaitForScreen("P > One")) << pane.Screen();
+  const termios raw = pane.Modes();
+  EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+  EXPECT_EQ(raw.c_lflag & ECHO, 0u);
+  // And it reads keys as before.
+  pane.Keys("Escape");
+  ASSERT_TRUE(pane.WaitForScreen("Item 1 of 3")) << pane.Screen();
+
+  pane.Keys("q");
   ASSERT_TRUE(pane.WaitFor([&] { return pane.Has("after"); })) << pane.Screen();
-  EXPECT_EQ(pane.File("status"), "1\n");
+  EXPECT_EQ(pane.File("status"), "0\n");
   EXPECT_EQ(pane.File("after"), pane.File("before"));
-  EXPECT_EQ(pane.Screen().substr(0, pane.Screen().find('\n')),
-            "N.NG: not a Norton Guides file: it begins with neither \"NG\" nor \"EH\"");
+  EXPECT_NE(pane.Modes().c_lflag & ECHO, 0u);
+  EXPECT_EQ(pane.Screen().find("Pty Guide"), std::string::npos) << pane.Screen();
+}
+
+TEST(ViewOnATerminal, AFileThatIsNoGuideGetsOneLine) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* guide;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"N.NG", "N.NG: not a Norton Guides file: it begins with neither \"NG\" nor \"EH\""},
+      {"/dev/null", "/dev/null: not a regular file: a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guide);
+    Pane pane(Guide());
+    pane.Start(c.guide);
+    ASSERT_TRUE(pane.WaitFor([&] { return pane.Has("after"); })) << pane.Screen();
+    EXPECT_EQ(pane.File("status"), "1\n");
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+    EXPECT_EQ(pane.Screen().substr(0, pane.Screen().find('\n')), c.line);
+  }
 }
 
 }  // namespace

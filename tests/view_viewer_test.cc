@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
+#include "guide/layout.h"
 #include "list/list_index.h"
 #include "tests/support/guide_bytes.h"
 #include "tests/support/linked_guide.h"
@@ -548,6 +551,10 @@ TEST(Viewer, OpensWhatItCanRead) {
   using guide_bytes::Header;
   const std::string tiny = guide_bytes::TinyGuide({});
   const std::string entry = guide_bytes::LongEntry({"only this"}, {}, Fields{});
+  std::string miscounted = tiny;
+  ++miscounted[guide::layout::kMenuCountAt];
+  guide_bytes::Tiny late_menu;
+  late_menu.trailing = guide_bytes::Menu("Late", {"L"}, {429});
   struct Robust {
     const char* name;
     std::string bytes;
@@ -564,6 +571,13 @@ TEST(Viewer, OpensWhatItCanRead) {
        " Tiny \xB3 damaged guide at offset 534: the record's 5-byte variable part runs past the end of the "
        "file"},
       {"and reading goes on", tiny.substr(0, tiny.size() - 3), "\x1b[B\r\x1b[A\r", " Tiny \xB3 P > One"},
+      {"a guide cut off in its last record says so at once", tiny.substr(0, tiny.size() - 3), "",
+       " Tiny \xB3 damaged guide at offset 534: the record's 5-byte variable part runs past the end of the "
+       "file"},
+      {"a header that counts a menu too many is damage, as dump says", miscounted, "",
+       " Tiny \xB3 damaged guide at offset 429: an entry where menu 2 of 2 should be"},
+      {"so is a menu record after the entries", guide_bytes::TinyGuide(late_menu), "",
+       " Tiny \xB3 damaged guide at offset 565: a menu record beyond the 1 the header announces"},
   };
   for (const Robust& c : cases) {
     SCOPED_TRACE(c.name);
@@ -574,7 +588,29 @@ TEST(Viewer, OpensWhatItCanRead) {
         opened.Screen().At(kRows - 2, 0).style == view::CellStyle{true, false, true, false, 0};
     const std::string status = (two_rows ? opened.Row(kRows - 2) : "") + opened.Row(kRows - 1);
     EXPECT_EQ(status.substr(0, c.status.size()), c.status);
+    // Only the menus before the entries are the guide's: a late one is not on the bar.
+    EXPECT_EQ(opened.Row(0).find("Late"), std::string::npos);
   }
+}
+
+// One entry whose only line is 50,000 blanks and an x: after "/" blank Enter every
+// blank is a match, and a repaint marks those on the screen in time linear in the line.
+TEST(Viewer, ALineOfManyMatchesIsMarkedInTimeLinearInIt) {
+  std::string coded;
+  for (std::size_t left = 50'000; left > 0; left -= std::min<std::size_t>(left, 254))
+    coded += std::string("\xff") + static_cast<char>(std::min<std::size_t>(left, 254));
+  Opened opened(guide_bytes::Header(0, "Long") +
+                guide_bytes::Body(guide_bytes::LongEntry({coded + "x"}, {}, Fields{})));
+  opened.Type("/ \r");
+  const auto started = std::chrono::steady_clock::now();
+  const view::Screen screen = opened.Screen();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  // The matches are marked as a search marks them, reversed, the one it went to bold as
+  // well; the margin is not, and the last column marks that the line goes on.
+  EXPECT_FALSE(screen.At(1, 0).style.reverse);
+  for (const int column : {1, 2, 40, kColumns - 1}) EXPECT_TRUE(screen.At(1, column).style.reverse) << column;
+  EXPECT_TRUE(screen.At(1, 1).style.bold);
+  EXPECT_FALSE(screen.At(1, 2).style.bold);
 }
 
 // Escape sequences written into a guide's title, menus, items, lines, see-alsos and

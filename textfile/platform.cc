@@ -134,6 +134,17 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   return static_cast<FileHandle>(fd);
 }
 
+std::string_view SpecialFileKind(const std::string& name) {
+  struct stat status {};
+  // Asked by name, not of a descriptor: a socket cannot be opened at all.
+  if (stat(name.c_str(), &status) != 0) return {};
+  if (S_ISCHR(status.st_mode)) return "a character device";
+  if (S_ISBLK(status.st_mode)) return "a block device";
+  if (S_ISFIFO(status.st_mode)) return "a pipe or FIFO";
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  return {};
+}
+
 FileHandle OpenSequential(const std::string& name, Failure& failure) {
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return HandleOrFailure(fd, failure);
@@ -462,6 +473,17 @@ void KeepOnInterrupt(const std::string& name) {
       cleanup.used = 0;
       return;
     }
+}
+
+FileHandle CreateHeldTemporary(const std::string& name, FileHandle& hold, Failure& failure) {
+  // Named in the table before the file exists, with the signals held back until both are
+  // done: the handler then never finds a file it does not know, nor removes a name that
+  // another run's file holds.
+  InterruptsBlocked blocked;
+  const bool registered = RemoveOnInterrupt(name);
+  const FileHandle file = CreateHeldFile(name, hold, failure);
+  if (file == kNoFile && registered) KeepOnInterrupt(name);
+  return file;
 }
 
 void NoteInterrupts() {

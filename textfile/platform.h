@@ -69,6 +69,11 @@ bool ListDirectory(const std::string& directory, std::vector<std::string>& names
 /// device swapped in is refused, kAccessRefused, instead of blocking the run).
 FileHandle OpenRead(const std::string& name, Failure& failure);
 
+/// What `name` is when it is neither a regular file nor a directory, in words for the
+/// reason a refusal gives: "a character device", "a block device", "a pipe or FIFO", "a
+/// socket"; empty for a regular file, a directory, or an entry that cannot be looked at.
+std::string_view SpecialFileKind(const std::string& name);
+
 /// Opens anything that can be read from start to end: a regular file, a pipe or a fifo
 /// (waiting for its writer, as any reader of a pipe does); a directory is refused.
 FileHandle OpenSequential(const std::string& name, Failure& failure);
@@ -186,6 +191,11 @@ bool RemoveAbandonedFile(const std::string& name);
 bool RemoveOnInterrupt(const std::string& name);
 /// Takes `name` out of that table again.
 void KeepOnInterrupt(const std::string& name);
+
+/// CreateHeldFile() and RemoveOnInterrupt() as one step: an interrupt at any moment finds
+/// no file of `name`, or one it removes (so a run ended between the two leaves none behind).
+/// When the file cannot be created, the name is not in the table (it may be another run's).
+FileHandle CreateHeldTemporary(const std::string& name, FileHandle& hold, Failure& failure);
 
 /// From now on the first interrupt, termination or hang-up does not end the run at once:
 /// it is noted, for a job that must take back what it made before it ends, and that asks

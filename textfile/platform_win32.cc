@@ -318,6 +318,16 @@ FileHandle OpenRead(const std::string& name, Failure& failure) {
   return FileHandleOf(handle);
 }
 
+std::string_view SpecialFileKind(const std::string& name) {
+  const HANDLE handle = CreateFileW(Wide(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type == FILE_TYPE_CHAR) return "a character device";
+  if (type == FILE_TYPE_PIPE) return "a pipe or FIFO";
+  return {};
+}
+
 FileHandle OpenSequential(const std::string& name, Failure& failure) {
   const std::wstring wide = Wide(name);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -661,24 +671,42 @@ BOOL WINAPI RemoveOnControlEvent(DWORD event) {
   return FALSE;
 }
 
+// With the lock held: a free slot of the table takes `wide`; null when none is free.
+InterruptCleanup* Register(const std::wstring& wide) {
+  if (!interrupt_handler_installed)
+    interrupt_handler_installed = SetConsoleCtrlHandler(RemoveOnControlEvent, TRUE) != 0;
+  for (InterruptCleanup& cleanup : interrupt_cleanups) {
+    if (cleanup.used) continue;
+    std::copy(wide.begin(), wide.end(), cleanup.name);
+    cleanup.name[wide.size()] = L'\0';
+    cleanup.used = true;
+    return &cleanup;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool RemoveOnInterrupt(const std::string& name) {
   const std::wstring wide = Wide(name);
   if (wide.size() >= kLongestCleanupName) return false;
   AcquireSRWLockExclusive(&interrupt_cleanup_lock);
-  if (!interrupt_handler_installed)
-    interrupt_handler_installed = SetConsoleCtrlHandler(RemoveOnControlEvent, TRUE) != 0;
-  bool kept = false;
-  for (InterruptCleanup& cleanup : interrupt_cleanups) {
-    if (cleanup.used) continue;
-    std::copy(wide.begin(), wide.end(), cleanup.name);
-    cleanup.name[wide.size()] = L'\0';
-    cleanup.used = kept = true;
-    break;
-  }
+  const bool kept = Register(wide) != nullptr;
   ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
   return kept;
+}
+
+FileHandle CreateHeldTemporary(const std::string& name, FileHandle& hold, Failure& failure) {
+  const std::wstring wide = Wide(name);
+  if (wide.size() >= kLongestCleanupName) return CreateHeldFile(name, hold, failure);
+  // The console handler waits for the lock, so it finds the name and the file together
+  // or neither.
+  AcquireSRWLockExclusive(&interrupt_cleanup_lock);
+  InterruptCleanup* const registered = Register(wide);
+  const FileHandle file = CreateHeldFile(name, hold, failure);
+  if (file == kNoFile && registered != nullptr) registered->used = false;
+  ReleaseSRWLockExclusive(&interrupt_cleanup_lock);
+  return file;
 }
 
 void NoteInterrupts() {

@@ -1,6 +1,6 @@
 // textfile/terminal.h - the terminal as a full-screen program takes it: keys as they are
 // typed, the window's size and its changes, and the terminal put back as it was on every
-// way out (a normal end, an error, SIGTERM, SIGHUP, Ctrl-C).
+// way out (a normal end, an error, any signal that ends the program, Ctrl-C).
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,13 @@ Capabilities Inspect();
 
 /// Takes the screen: keys unechoed and one at a time, the alternate screen, no cursor and
 /// no automatic wrap; the terminal is restored by Leave() or, before the program dies of
-/// one, in the handler of SIGTERM, SIGHUP, SIGINT and SIGQUIT. False with `why` when the
-/// terminal cannot be set.
+/// it, in the handler of every signal whose default action ends it and that can be caught
+/// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, ..., and the faults
+/// SIGSEGV, SIGABRT, SIGBUS, SIGFPE, ..., each then ending it by its default action; one the
+/// program was started ignoring stays ignored). Ctrl-Z gives the terminal back while the
+/// program is stopped, and it is taken again on SIGCONT. On Windows the console is restored
+/// on every console control event, a crash and abort(). False with `why` when the terminal
+/// cannot be set.
 bool Enter(std::string& why);
 
 /// Puts back what Enter() changed; does nothing when nothing was entered.

@@ -2,8 +2,10 @@
 //
 // The terminal's settings from before Enter() live in statics, so that a signal handler
 // can put them back: it may only call async-signal-safe functions (tcsetattr, write,
-// sigaction, raise, kill). SIGWINCH and SIGCONT write a byte to a pipe that Read() polls
-// beside standard input, so a resize wakes the reader without racing it.
+// sigaction, raise, kill). Every signal whose default action ends the program, and that
+// can be caught, restores the terminal before that action; SIGCONT takes it again (after
+// Ctrl-Z and fg, or any stop). SIGWINCH and SIGCONT write a byte to a pipe that Read()
+// polls beside standard input, so a resize wakes the reader without racing it.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,14 +26,41 @@ namespace {
 
 constexpr int kDefaultRows = 24;
 constexpr int kDefaultColumns = 80;
-// The signals that end a program: the terminal is restored before the default action.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The signals whose default action ends a program: the terminal is restored before it.
+// The faults among them too (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, ...): a program
+// that dies of one leaves no raw terminal either. The realtime signals join them at run
+// time (EndingSignals()), as their numbers are the C library's to say.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#if defined(SIGPOLL) && defined(__linux__)
+    SIGPOLL,  // it ends a program on Linux only
+#endif
+};
 
 termios saved_modes;
 volatile sig_atomic_t entered = 0;
 int wake_pipe[2] = {-1, -1};
-struct sigaction saved_ending[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+// Indexed by signal number; only those of EndingSignals() are used.
+struct sigaction saved_ending[NSIG];
 struct sigaction saved_winch, saved_cont, saved_tstp;
+sigset_t ending_set;  // EndingSignals(), blocked while a handler restores the terminal
+
+// Calls take(signal) for every signal that ends a program by default and can be caught.
+template <typename Take>
+void EndingSignals(Take take) {
+  for (const int signal_number : kEndingSignals) take(signal_number);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number)
+    take(signal_number);
+#endif
+}
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -100,8 +129,14 @@ void OnStop(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  kill(0, SIGTSTP);  // the whole job stops, as a shell expects; this returns on SIGCONT
+  // The whole job stops, as a shell expects; this returns once SIGCONT's handler has run.
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
+}
+
+// After any stop (Ctrl-Z and fg, SIGSTOP, a background read) the shell may have set the
+// terminal its own way: raw mode and the screen are taken again, and the reader repaints.
+void OnContinue(int) {
   if (entered) TakeScreen();
   Wake();
 }
@@ -116,8 +151,7 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* saved, W
   if (ignored == WhenIgnored::kKeep && saved->sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  action.sa_mask = ending_set;
   action.sa_flags = SA_RESTART;
   sigaction(signal_number, &action, nullptr);
 }
@@ -167,11 +201,13 @@ bool Enter(std::string& why) {
     why = "no pipe can be made for the window's size changes";
     return false;
   }
-  std::size_t next = 0;
-  for (const int signal_number : kEndingSignals)
-    Install(signal_number, OnEndingSignal, &saved_ending[next++], WhenIgnored::kKeep);
+  sigemptyset(&ending_set);
+  EndingSignals([](int signal_number) { sigaddset(&ending_set, signal_number); });
+  EndingSignals([](int signal_number) {
+    Install(signal_number, OnEndingSignal, &saved_ending[signal_number], WhenIgnored::kKeep);
+  });
   Install(SIGWINCH, OnWake, &saved_winch, WhenIgnored::kCatch);
-  Install(SIGCONT, OnWake, &saved_cont, WhenIgnored::kCatch);
+  Install(SIGCONT, OnContinue, &saved_cont, WhenIgnored::kCatch);
   Install(SIGTSTP, OnStop, &saved_tstp, WhenIgnored::kKeep);
   entered = 1;
   TakeScreen();
@@ -180,16 +216,15 @@ bool Enter(std::string& why) {
 
 void Leave() {
   if (!entered) return;
-  // Blocked while the terminal is put back: a signal now must not restore it twice.
-  sigset_t ending, previous;
-  sigemptyset(&ending);
-  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
-  sigaddset(&ending, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &ending, &previous);
+  // Blocked while the terminal is put back: a signal now must not restore it twice, nor
+  // take it again.
+  sigset_t blocked = ending_set, previous;
+  sigaddset(&blocked, SIGTSTP);
+  sigaddset(&blocked, SIGCONT);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
   RestoreTerminal();
   entered = 0;
-  std::size_t next = 0;
-  for (const int signal_number : kEndingSignals) sigaction(signal_number, &saved_ending[next++], nullptr);
+  EndingSignals([](int signal_number) { sigaction(signal_number, &saved_ending[signal_number], nullptr); });
   sigaction(SIGWINCH, &saved_winch, nullptr);
   sigaction(SIGCONT, &saved_cont, nullptr);
   sigaction(SIGTSTP, &saved_tstp, nullptr);

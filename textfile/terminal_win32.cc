@@ -6,6 +6,7 @@
 // serves both systems; a change of the screen buffer's size is the resize event.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -86,6 +87,22 @@ BOOL WINAPI OnControl(DWORD) {
   return FALSE;  // and the default handler ends the program
 }
 
+// A crash and abort() end the program too: the console is put back first, then the
+// program ends as it would have.
+LPTOP_LEVEL_EXCEPTION_FILTER saved_crash_filter = nullptr;
+void (*saved_abort_handler)(int) = SIG_DFL;
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+  if (InterlockedExchange(&entered, 0) != 0) RestoreConsole();
+  return saved_crash_filter != nullptr ? saved_crash_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int signal_number) {
+  if (InterlockedExchange(&entered, 0) != 0) RestoreConsole();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
 // The bytes a VT terminal sends for the key, or none.
 void Translate(const KEY_EVENT_RECORD& key, std::string& out) {
   const bool alt = (key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
@@ -160,6 +177,8 @@ bool Enter(std::string& why) {
   }
   SetConsoleMode(input_handle, input_mode);
   SetConsoleCtrlHandler(OnControl, TRUE);
+  saved_crash_filter = SetUnhandledExceptionFilter(OnCrash);
+  saved_abort_handler = signal(SIGABRT, OnAbort);
   InterlockedExchange(&entered, 1);
   WriteWide(WideOfUtf8(kEnterSequence));
   return true;
@@ -169,6 +188,8 @@ void Leave() {
   if (InterlockedExchange(&entered, 0) == 0) return;
   RestoreConsole();
   SetConsoleCtrlHandler(OnControl, FALSE);
+  SetUnhandledExceptionFilter(saved_crash_filter);
+  signal(SIGABRT, saved_abort_handler == SIG_ERR ? SIG_DFL : saved_abort_handler);
 }
 
 WindowSize Size() {

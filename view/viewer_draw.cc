@@ -280,8 +280,7 @@ void Viewer::DrawBody(Screen& screen) const {
     guide::DisplayedTextInto(displayed, stored);
     if (search_) {
       const std::size_t size = search_->matcher.size();
-      for (std::size_t match = search_->matcher.Find(displayed); match != std::string::npos;
-           match = search_->matcher.Find(displayed, match + std::max<std::size_t>(size, 1))) {
+      for (const std::size_t match : search_->matcher.Marks(displayed)) {
         const bool current = hit_line == line && search_->hit->column == match;
         Emphasize(screen, at, column + static_cast<int>(match), static_cast<int>(size),
                   current ? Emphasis::kCurrentMatch : Emphasis::kMatch);

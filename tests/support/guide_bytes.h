@@ -124,6 +124,8 @@ struct Tiny {
   bool has_menu = true;  // without it, the list is at 378
   std::string title = "Tiny";
   std::vector<std::string> credits;
+  std::string menu_title = "M";
+  std::string prompt = "P";
   std::string first_item = "One";
   std::vector<std::string> first_lines = {"alpha\xff\x03x", ""};
   std::string see_also = "Two";
@@ -140,7 +142,7 @@ inline std::string TinyGuide(const Tiny& tiny) {
   std::uint32_t list_at = 0, first_at = 0, second_at = 0;
   std::string menu, list, first, second;
   for (int round = 0; round < 2; ++round) {  // the first round learns the offsets
-    menu = tiny.has_menu ? Menu("M", {"P"}, {list_at}) : "";
+    menu = tiny.has_menu ? Menu(tiny.menu_title, {tiny.prompt}, {list_at}) : "";
     Fields list_fields{0xFFFF, kNone, 0, 0};
     Fields first_fields{0, list_at, 0, 0, kNone, second_at};
     Fields second_fields{tiny.second_parent_line, list_at, 0, 0, first_at, kNone};
