@@ -244,6 +244,33 @@ TEST(ViewOnATerminal, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   EXPECT_EQ(pane.Screen().find("Pty Guide"), std::string::npos) << pane.Screen();
 }
 
+// What only the loop on a real terminal does: a lone Esc acts once nothing follows it, a
+// pause ends a jump typed into a list, and Ctrl-L paints the whole screen again.
+TEST(ViewOnATerminal, ALoneEscAPauseAndCtrlLActAsTheyShould) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  Pane pane(Guide());
+  pane.Start("G.NG");
+  ASSERT_TRUE(pane.WaitForScreen("Item 1 of 3")) << pane.Screen();
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForScreen("P > One")) << pane.Screen();
+  pane.Keys("Escape");
+  EXPECT_TRUE(pane.WaitForScreen("Item 1 of 3")) << pane.Screen();
+
+  // The pane's screen is wiped from outside; Ctrl-L brings the viewer's back.
+  pane.Keys("-R");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Screen().find("Pty Guide") == std::string::npos; }));
+  pane.Keys("C-l");
+  EXPECT_TRUE(pane.WaitForScreen("Pty Guide")) << pane.Screen();
+
+  // After a pause q is a command again, not a letter of the jump.
+  pane.Keys("O");
+  ASSERT_TRUE(pane.WaitForScreen("Jump to: O")) << pane.Screen();
+  std::this_thread::sleep_for(2s);
+  pane.Keys("q");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Has("after"); })) << pane.Screen();
+  EXPECT_EQ(pane.File("status"), "0\n");
+}
+
 TEST(ViewOnATerminal, AFileThatIsNoGuideGetsOneLine) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
