@@ -803,9 +803,9 @@ TEST(Viewer, OpensWhereItIsAsked) {
 TEST(Viewer, TheKeyTableDrivesTheHelp) {
   // Every character bound where a list is shown starts no jump; the others do.
   for (const char command : std::string("qcgnfbmo/&?+-<> jk"))
-    EXPECT_TRUE(view::IsListCommand(command)) << command;
+    EXPECT_TRUE(view::IsListCommand(static_cast<unsigned char>(command))) << command;
   for (const char letter : std::string("adehilprstuvwxyzN")) {
-    EXPECT_FALSE(view::IsListCommand(letter) && letter != 'N') << letter;
+    EXPECT_FALSE(view::IsListCommand(static_cast<unsigned char>(letter)) && letter != 'N') << letter;
   }
   // The keys list stands one column in, on a screen of 80.
   for (const std::string& line : view::KeyHelpLines()) EXPECT_LE(line.size(), 79u) << line;
