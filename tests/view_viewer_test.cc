@@ -165,7 +165,6 @@ constexpr char kPageDown[] = "\x1b[6~";
 constexpr char kEnd[] = "\x1b[F";
 constexpr char kAltLeft[] = "\x1b[1;3D";
 constexpr char kShiftTab[] = "\x1b[Z";
-constexpr char kF10[] = "\x1b[21~";
 
 // The keys that open the Extra menu's prompts from the first screen.
 const std::string kMany = std::string(kRight) + kRight + kDown + "\r";
