@@ -1,5 +1,6 @@
-// html/line_links.h - what a guide's own text says about links beyond its see-alsos: the
-// Interrupt List's "(see #01402)" references and "(Table 01402)" anchors.
+// html/line_links.h - what a guide's own text says beyond its see-alsos: the Interrupt
+// List's "(see #01402)" references and "(Table 01402)" anchors, and the keys its lists
+// show before their entries.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,10 @@ class LineLinks {
   /// For line `line` of the long entry at `offset`, whose displayed bytes are `shown`: the
   /// references in it, in order, and the anchor the line is (empty for none).
   virtual void Find(std::uint32_t offset, std::size_t line, std::string_view shown,
-                    std::vector<TextReference>& references, std::string& anchor) const = 0;
+                    std::vector<TextReference>& references, std::string& anchor) = 0;
+  /// The key (`AH=3Dh`, may be empty) and title of the entry whose page is the record at
+  /// `offset`, as a keyed list's row shows it; false for a record that is no entry.
+  virtual bool ItemOf(std::uint32_t offset, std::string& key, std::string& title) const = 0;
 };
 
 }  // namespace html
