@@ -20,6 +20,10 @@ constexpr char kBlankItem[] = " ";
 // Ancestors shown in a breadcrumb: deeper than any guide nests, and an end to a crafted
 // parent chain that loops.
 constexpr std::size_t kDeepestCrumbs = 16;
+// The small link after a reference that may mean more entries than the one it leads to.
+constexpr char kMoreMark[] = "+";
+constexpr char kOneMoreLabel[] = " other entry matches";
+constexpr char kMoreLabel[] = " other entries match";
 
 std::string ItemAnchor(std::size_t item) { return kItemAnchorPrefix + std::to_string(item); }
 
@@ -162,7 +166,8 @@ void EntryPages::AppendList(SiteFiles& files, std::uint32_t page, const guide::R
     shown_line_.Read(listed.text);
     if (target != kNoPage && shown_line_.text.empty()) shown_line_.Read(kBlankItem);
     if (target != kNoPage)
-      links_.push_back({0, shown_line_.text.size(), HrefTo(page, target), RowAnchor(page, item, target)});
+      links_.push_back(
+          {0, shown_line_.text.size(), HrefTo(page, target), RowAnchor(page, item, target), {}, {}, {}});
     AppendShownLine(out, shown_line_, links_);
     files.Spill();
   }
@@ -221,7 +226,7 @@ void EntryPages::AppendKeyedList(SiteFiles& files, std::uint32_t page, const gui
         links_.clear();
         if (target != kNoPage) {
           if (shown_line_.text.empty()) shown_line_.Read(kBlankItem);
-          links_.push_back({0, shown_line_.text.size(), HrefTo(page, target), {}});
+          links_.push_back({0, shown_line_.text.size(), HrefTo(page, target), {}, {}, {}, {}});
         }
         AppendShownLine(out, shown_line_, links_);
       }
@@ -303,7 +308,21 @@ void EntryPages::AppendEntryLine(SiteFiles& files, std::uint32_t page, const gui
     for (const TextReference& reference : references_) {
       const std::uint32_t target = plan_.PageAt(reference.target);
       if (target == kNoPage) continue;
-      links_.push_back({reference.begin, reference.end, HrefTo(page, target, reference.fragment), {}});
+      LineLink& link = links_.emplace_back();
+      link.begin = reference.begin;
+      link.end = reference.end;
+      link.href = HrefTo(page, target, reference.fragment);
+      if (reference.others == 0) continue;
+      if (!reference.others_path.empty()) {
+        link.more_href = HrefBetween(plan_.pages()[page].path, reference.others_path);
+      } else if (const std::uint32_t others = plan_.PageAt(reference.others_target); others != kNoPage) {
+        link.more_href = HrefTo(page, others);
+      } else {
+        continue;
+      }
+      link.more_text = kMoreMark + std::to_string(reference.others);
+      link.more_label =
+          std::to_string(reference.others) + (reference.others == 1 ? kOneMoreLabel : kMoreLabel);
     }
   }
   // A table's heading is anchored once on a page, however often its number comes back.

@@ -47,6 +47,7 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
     files.Close();
   }
   if (first_damage.empty()) first_damage = pages.damage();
+  if (list_site != nullptr) list_site->WriteChoosers(files, plan, pages);
   WriteIndexPage(files, reader.header(), map, plan, first_damage);
   files.Open(kStyleSheet);
   files.text() += kStyleSheetText;

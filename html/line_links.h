@@ -1,6 +1,6 @@
 // html/line_links.h - what a guide's own text says beyond its see-alsos: the Interrupt
-// List's "(see #01402)" references and "(Table 01402)" anchors, and the keys its lists
-// show before their entries.
+// List's "(see #01402)" references and "(Table 01402)" anchors, the other entries a
+// reference may mean, and the keys its lists show before their entries.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/layout.h"
+
 namespace html {
 
 /// A reference in a displayed line: bytes [begin, end) lead to the record at `target`,
-/// at the anchor `fragment` there when it is not empty.
+/// at the anchor `fragment` there when it is not empty. When it may mean `others` more
+/// entries besides, they are listed on the page of the record `others_target`, or on the
+/// site's page `others_path` (from the site root).
 struct TextReference {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::uint32_t target = 0;
   std::string fragment;
+  std::size_t others = 0;
+  std::uint32_t others_target = guide::layout::kNoOffset;
+  std::string others_path;
 };
 
 class LineLinks {

@@ -28,7 +28,8 @@ ListSite::ListSite(const list::ListIndex& index)
     : index_(index),
       first_sections_(kInterruptCount, guide::layout::kNoOffset),
       previous_(index.entry_count(), kNoEntry),
-      next_(index.entry_count(), kNoEntry) {
+      next_(index.entry_count(), kNoEntry),
+      choosers_(index) {
   for (const list::ListSection& section : index.sections())
     if (first_sections_[section.interrupt] == guide::layout::kNoOffset)
       first_sections_[section.interrupt] = section.record;
@@ -107,8 +108,32 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
     reference.begin = link.begin;
     reference.end = link.end;
     reference.target = link.target.record;
-    if (link.target.table != list::kNoListEntry)
-      reference.fragment = list::ListIndex::TableAnchor(index_.table(link.target.table).number);
+    if (link.target.table != list::kNoListEntry) {
+      const std::uint32_t number = index_.table(link.target.table).number;
+      reference.fragment = list::ListIndex::TableAnchor(number);
+      if (link.target.others == 0) continue;
+      const std::uint8_t interrupt = index_.entry(link.target.entry).interrupt;
+      std::size_t holders = 0;
+      std::string path = choosers_.ForTable(number, interrupt,
+                                            DirectoryOf(interrupt) + '/' + ChooserPages::kDirectory, holders);
+      if (holders < 2) continue;
+      reference.others = holders - 1;
+      reference.others_path = std::move(path);
+      continue;
+    }
+    if (link.target.others == 0 || part == nullptr) continue;
+    // The link covers the reference's own text, which reads as it did for the index.
+    const list::ListReference read = list::ReadSeeAlsoItem(shown.substr(link.begin, link.end - link.begin));
+    if (read.kind != list::ListReference::Kind::kEntry) continue;
+    const std::uint8_t interrupt = read.has_interrupt ? read.interrupt : index_.entry(part->entry).interrupt;
+    reference.others = link.target.others;
+    // What `INT 10` alone may mean is its interrupt's index.
+    if (read.registers.empty() && read.vendor.empty()) {
+      reference.others_target = first_sections_[interrupt];
+    } else {
+      reference.others_path =
+          choosers_.ForEntries(read, interrupt, DirectoryOf(interrupt) + '/' + ChooserPages::kDirectory);
+    }
   }
   anchor.clear();
   if (part == nullptr) return;
@@ -134,6 +159,14 @@ void ListSite::ForEachTable(
     const std::string anchor = list::ListIndex::TableAnchor(listed.number);
     table(anchor.substr(1), listed.record, anchor);
   }
+}
+
+void ListSite::WriteChoosers(SiteFiles& files, const SitePlan& plan, const EntryPages& pages) const {
+  std::vector<std::uint32_t> up(kInterruptCount, kNoPage);
+  for (std::size_t interrupt = 0; interrupt < kInterruptCount; ++interrupt)
+    if (first_sections_[interrupt] != guide::layout::kNoOffset)
+      up[interrupt] = plan.PageAt(first_sections_[interrupt]);
+  choosers_.Write(files, plan, pages, up);
 }
 
 }  // namespace html

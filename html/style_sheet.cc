@@ -92,6 +92,7 @@ pre {
 .keys th { text-align: left; font-weight: normal; color: var(--muted); }
 .keys th, .keys td { padding: 0.1rem 1.25rem 0.1rem 0; vertical-align: top; }
 .keys td:first-child { font-family: var(--mono); white-space: nowrap; }
+.more { font-size: 0.75em; margin-left: 0.15em; }
 .see-also ul { padding-left: 1.25rem; columns: 15rem; }
 .note { color: var(--muted); font-style: italic; }
 #results { padding-left: 1.75rem; }

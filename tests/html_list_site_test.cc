@@ -118,6 +118,32 @@ class HtmlListSite : public ::testing::Test {
 test_support::TempDir* HtmlListSite::dir_ = nullptr;
 std::map<std::string, std::string>* HtmlListSite::site_ = nullptr;
 
+TEST_F(HtmlListSite, AReferenceThatSeveralEntriesMatchLeadsToTheBestAndToTheOthers) {
+  // INT 20 alone: every entry of INT 20 matches; the others are its index.
+  EXPECT_TRUE(Holds("int/21/00.html",
+                    "<a href=\"../20/entry-2.html\">INT 20</a><a class=\"more\" href=\"../20/index.html\" "
+                    "title=\"1 other entry matches\" aria-label=\"1 other entry matches\">+1</a>"));
+  // Two entries agree with both registers: the link leads to the one of SMARTDRV's own
+  // product, the chooser lists both, the best match first.
+  EXPECT_TRUE(Holds("int/2F/4A10-BX0003.html",
+                    "<a href=\"4A10-BX0000-CXEBAB.html\">AX=4A10h/BX=0000h</a><a class=\"more\" "
+                    "href=\"matches/4A10-BX0000.html\""));
+  const std::string chooser = "int/2F/matches/4A10-BX0000.html";
+  EXPECT_TRUE(Holds(chooser, "<h1>INT 2F/AX=4A10h/BX=0000h: 2 entries</h1>"));
+  EXPECT_TRUE(
+      Holds(chooser,
+            "<tr><td>AX=4A10h/BX=0000h</td><td><a href=\"../4A10-BX0000.html\">INT 2F - Novell NWCACHE - "
+            "INSTALLATION CHECK</a></td></tr>\n"
+            "<tr><td>AX=4A10h/BX=0000h/CX=EBABh</td><td><a href=\"../4A10-BX0000-CXEBAB.html\">INT 2F - "
+            "SMARTDRV v4.00+ - INSTALLATION CHECK</a></td></tr>\n</tbody>"));
+  EXPECT_EQ(Relation(chooser, "up"), "../index.html");
+  // A reference that one entry matches has no others.
+  EXPECT_TRUE(Holds("int/2F/4A10-BX0003.html", "<a href=\"4A20.html\">AX=4A20h</a></pre>"));
+  std::size_t choosers = 0;
+  for (const auto& [path, bytes] : *site_) choosers += path.find("/matches/") != std::string::npos;
+  EXPECT_EQ(choosers, 1u);
+}
+
 TEST_F(HtmlListSite, AnInterruptHasOneIndexOfEveryEntryWithItsKey) {
   const std::string index = "int/21/index.html";
   for (const auto& [path, bytes] : *site_) {
