@@ -39,56 +39,56 @@ std::string ReferenceTitle(std::uint8_t interrupt, const list::ListRegisters& re
 
 }  // namespace
 
-ChooserPages::Chooser& ChooserPages::Claim(const std::string& key, const std::string& directory,
-                                           const std::string& stem, bool& added) {
-  const auto [found, is_new] = by_key_.try_emplace(key, static_cast<std::uint32_t>(choosers_.size()));
-  added = is_new;
-  if (!is_new) return choosers_[found->second];
+ChooserPages::Chooser* ChooserPages::Claim(const std::string& key, std::uint8_t interrupt) {
+  const auto [found, added] = by_key_.try_emplace(key, static_cast<std::uint32_t>(choosers_.size()));
+  if (!added) return nullptr;
   Chooser& chooser = choosers_.emplace_back();
-  chooser.path = directory + '/' + names_[directory].Claim(SafeStem(stem)) + kPageExtension;
-  return chooser;
+  chooser.interrupt = interrupt;
+  chooser.path = top_directory_ + '/' + list::InterruptDigits(interrupt) + '/' + kDirectory;
+  return &chooser;
 }
 
-std::string ChooserPages::ForEntries(const list::ListReference& reference, std::uint8_t interrupt,
-                                     const std::string& directory) {
-  std::string key(1, kEntryKeyMark);
-  key += static_cast<char>(interrupt);
+void ChooserPages::NameIn(Chooser& chooser, const std::string& stem) {
+  chooser.path = chooser.path + '/' + names_[chooser.path].Claim(SafeStem(stem)) + kPageExtension;
+}
+
+std::string ChooserPages::ForEntries(const list::ListReference& reference, std::uint8_t interrupt) {
+  key_.assign(1, kEntryKeyMark);
+  key_ += static_cast<char>(interrupt);
   for (const list::ListRegister& reg : reference.registers) {
-    key += static_cast<char>(reg.name);
-    key += static_cast<char>(reg.digits);
-    key += static_cast<char>(reg.wildcard);
-    key += std::to_string(reg.value);
-    key += ' ';
+    key_ += static_cast<char>(reg.name);
+    key_ += static_cast<char>(reg.digits);
+    key_ += static_cast<char>(reg.wildcard);
+    key_ += std::to_string(reg.value);
+    key_ += ' ';
   }
-  key += '"';
-  key += guide::FoldCase(reference.vendor);
+  key_ += '"';
+  key_ += guide::FoldCase(reference.vendor);
+  if (const auto found = by_key_.find(key_); found != by_key_.end()) return choosers_[found->second].path;
+  Chooser& chooser = *Claim(key_, interrupt);
+  chooser.registers = reference.registers;
+  chooser.vendor = std::string(reference.vendor);
   std::string stem = list::KeyStem(reference.registers);
   if (stem.empty()) stem = kAllEntriesStem;
   if (!reference.vendor.empty()) stem += kStemSeparator + SafeStem(reference.vendor);
-  bool added = false;
-  Chooser& chooser = Claim(key, directory, stem, added);
-  if (added) {
-    chooser.interrupt = interrupt;
-    chooser.registers = reference.registers;
-    chooser.vendor = std::string(reference.vendor);
-  }
+  NameIn(chooser, stem);
   return chooser.path;
 }
 
-std::string ChooserPages::ForTable(std::uint32_t number, std::uint8_t interrupt, const std::string& directory,
-                                   std::size_t& holders) {
-  bool added = false;
-  const std::string anchor = list::ListIndex::TableAnchor(number);
-  Chooser& chooser = Claim(kTableKeyMark + std::to_string(number), directory, anchor, added);
-  if (added) {
-    chooser.table = true;
-    chooser.number = number;
-    chooser.interrupt = interrupt;
-    list::ListReference reference;
-    reference.kind = list::ListReference::Kind::kTable;
-    reference.table = number;
-    chooser.holders = index_.Candidates(reference).size();
+std::string ChooserPages::ForTable(std::uint32_t number, std::uint8_t interrupt, std::size_t& holders) {
+  key_ = kTableKeyMark + std::to_string(number);
+  if (const auto found = by_key_.find(key_); found != by_key_.end()) {
+    holders = choosers_[found->second].holders;
+    return choosers_[found->second].path;
   }
+  Chooser& chooser = *Claim(key_, interrupt);
+  chooser.table = true;
+  chooser.number = number;
+  list::ListReference reference;
+  reference.kind = list::ListReference::Kind::kTable;
+  reference.table = number;
+  chooser.holders = index_.Candidates(reference).size();
+  NameIn(chooser, list::ListIndex::TableAnchor(number));
   holders = chooser.holders;
   return chooser.path;
 }

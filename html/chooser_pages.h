@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "html/entry_page.h"
@@ -25,17 +26,16 @@ namespace html {
 
 class ChooserPages {
  public:
-  /// `index` outlives this.
-  explicit ChooserPages(const list::ListIndex& index) : index_(index) {}
+  /// `index` outlives this. The pages go into TOP/21/matches/, ...
+  ChooserPages(const list::ListIndex& index, std::string top_directory)
+      : index_(index), top_directory_(std::move(top_directory)) {}
 
   /// The path (from the site root) of the page that lists the entries `reference` may
-  /// mean in `interrupt`, in the directory `directory`.
-  std::string ForEntries(const list::ListReference& reference, std::uint8_t interrupt,
-                         const std::string& directory);
-  /// The same for table `number`, under `interrupt`'s index, and how many entries hold it:
-  /// its page is written only when that is more than one.
-  std::string ForTable(std::uint32_t number, std::uint8_t interrupt, const std::string& directory,
-                       std::size_t& holders);
+  /// mean in `interrupt`.
+  std::string ForEntries(const list::ListReference& reference, std::uint8_t interrupt);
+  /// The same for table `number`, under `interrupt`'s, and how many entries hold it: its
+  /// page is written only when that is more than one.
+  std::string ForTable(std::uint32_t number, std::uint8_t interrupt, std::size_t& holders);
 
   /// Writes every page claimed so far; each names the index page `up` of its interrupt
   /// (kNoPage: none) as the page above it.
@@ -56,11 +56,16 @@ class ChooserPages {
     std::size_t holders = 0;
   };
 
-  Chooser& Claim(const std::string& key, const std::string& directory, const std::string& stem, bool& added);
+  // A new chooser for `key`, its path its directory until NameIn() names it; null when the
+  // key has one.
+  Chooser* Claim(const std::string& key, std::uint8_t interrupt);
+  void NameIn(Chooser& chooser, const std::string& stem);
   void WritePage(SiteFiles& files, const SitePlan& plan, const EntryPages& pages, const Chooser& chooser,
                  std::uint32_t up) const;
 
   const list::ListIndex& index_;
+  std::string top_directory_;
+  std::string key_;  // reused from reference to reference
   std::unordered_map<std::string, std::uint32_t> by_key_;
   std::vector<Chooser> choosers_;           // in the order claimed
   std::map<std::string, NameSpace> names_;  // by directory

@@ -29,7 +29,7 @@ ListSite::ListSite(const list::ListIndex& index)
       first_sections_(kInterruptCount, guide::layout::kNoOffset),
       previous_(index.entry_count(), kNoEntry),
       next_(index.entry_count(), kNoEntry),
-      choosers_(index) {
+      choosers_(index, kInterruptDirectory) {
   for (const list::ListSection& section : index.sections())
     if (first_sections_[section.interrupt] == guide::layout::kNoOffset)
       first_sections_[section.interrupt] = section.record;
@@ -114,8 +114,7 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
       if (link.target.others == 0) continue;
       const std::uint8_t interrupt = index_.entry(link.target.entry).interrupt;
       std::size_t holders = 0;
-      std::string path = choosers_.ForTable(number, interrupt,
-                                            DirectoryOf(interrupt) + '/' + ChooserPages::kDirectory, holders);
+      std::string path = choosers_.ForTable(number, interrupt, holders);
       if (holders < 2) continue;
       reference.others = holders - 1;
       reference.others_path = std::move(path);
@@ -131,8 +130,7 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
     if (read.registers.empty() && read.vendor.empty()) {
       reference.others_target = first_sections_[interrupt];
     } else {
-      reference.others_path =
-          choosers_.ForEntries(read, interrupt, DirectoryOf(interrupt) + '/' + ChooserPages::kDirectory);
+      reference.others_path = choosers_.ForEntries(read, interrupt);
     }
   }
   anchor.clear();
