@@ -135,7 +135,8 @@ for page in pathlib.Path(sys.argv[1]).rglob("*.html"):
     for entry in re.findall(r'<pre class="entry">(.*?)</pre>', text, re.S):
         for line in entry.split("\n"):
             shown = html.unescape(re.sub(r"<[^>]*>", "", line))
-            linked = line.count("<a ")
+            # A reference's "+N" link to the other entries it may mean is no reference.
+            linked = line.count("<a ") - line.count('<a class="more"')
             if shown.startswith("SeeAlso:"):
                 items += len([item for item in shown[8:].split(",") if item.strip()])
                 item_links += linked

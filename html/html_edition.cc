@@ -29,21 +29,25 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
   const list::ListIndex list_index(reader, map);
   std::optional<ListSite> list;
   if (!list_index.empty()) list.emplace(list_index);
-  const ListSite* list_site = list ? &*list : nullptr;
+  ListSite* list_site = list ? &*list : nullptr;
   const SitePlan plan(reader, map, list_site);
 
   SiteFiles files(directory, old_site);
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
-  EntryPages pages(plan, map, reader.header().title, list_site);
+  EntryPages pages(reader, plan, map, reader.header().title, list_site);
   guide::Record record;
   std::string damage, first_damage = map.first_damage();
   for (std::uint32_t page = 0; page < map.records().size(); ++page) {
+    // A record shown on another's page is written with it.
+    if (plan.pages()[page].host != kNoPage) continue;
     const bool read = reader.ReadAt(map.records()[page].offset, record, damage);
     if (!read && first_damage.empty()) first_damage = damage;
     files.Open(plan.pages()[page].path);
     pages.Write(files, page, read ? &record : nullptr, damage);
     files.Close();
   }
+  if (first_damage.empty()) first_damage = pages.damage();
+  if (list_site != nullptr) list_site->WriteChoosers(files, plan, pages);
   WriteIndexPage(files, reader.header(), map, plan, first_damage);
   files.Open(kStyleSheet);
   files.text() += kStyleSheetText;

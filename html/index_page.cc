@@ -30,7 +30,7 @@ void AppendMenu(std::string& out, std::size_t index, const guide::MappedMenu& me
     if (page == kNoPage) {
       AppendEscaped(out, text.empty() ? std::string(kUntitled) : text);
     } else {
-      AppendLink(out, kIndexPage, {plan.pages()[page].path, text});
+      AppendLink(out, kIndexPage, {plan.Location(page), text});
     }
     out += "</li>\n";
   }
@@ -40,7 +40,7 @@ void AppendMenu(std::string& out, std::size_t index, const guide::MappedMenu& me
 void AppendOtherPages(std::string& out, const SitePlan& plan, bool has_menus) {
   bool any = false;
   for (const PagePlan& page : plan.pages()) {
-    if (!page.outside_menus) continue;
+    if (!page.outside_menus || page.host != kNoPage) continue;
     if (!any) {
       out += "<section id=\"other\">\n<h2>";
       out += has_menus ? "Pages no menu leads to" : "Contents";

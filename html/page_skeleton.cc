@@ -60,11 +60,15 @@ void AppendPagerLink(std::string& out, std::string_view from, std::string_view r
 }  // namespace
 
 void AppendLink(std::string& out, std::string_view from, const SiteLink& link) {
-  out += "<a ";
-  AppendHref(out, from, link.path);
-  out += '>';
+  AppendHrefLink(out, HrefBetween(from, link.path), link.text);
+}
+
+void AppendHrefLink(std::string& out, std::string_view href, std::string_view text) {
+  out += "<a href=\"";
+  AppendEscaped(out, href);
+  out += "\">";
   // A link whose own text is empty still needs something to click.
-  AppendEscaped(out, link.text.empty() ? std::string_view(kUntitled) : std::string_view(link.text));
+  AppendEscaped(out, text.empty() ? std::string_view(kUntitled) : text);
   out += "</a>";
 }
 

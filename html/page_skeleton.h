@@ -19,6 +19,14 @@ inline constexpr char kSearchIndex[] = "search-index.js";
 inline constexpr char kUntitled[] = "(untitled)";
 inline constexpr char kUntitledGuide[] = "(untitled guide)";
 
+/// The table of entries with their keys (`AH=3Dh`) that an interrupt's index and the list
+/// of what a reference may mean show: a row is <tr><td>KEY</td><td>TITLE</td></tr>.
+inline constexpr char kKeyTableStart[] =
+    "<table class=\"keys\">\n"
+    "<thead><tr><th scope=\"col\">Key</th><th scope=\"col\">Entry</th></tr></thead>\n"
+    "<tbody>\n";
+inline constexpr char kKeyTableEnd[] = "</tbody>\n</table>\n";
+
 /// A link to another file of the site: its path from the site root, with any "#fragment",
 /// and its text (code page 437).
 struct SiteLink {
@@ -42,5 +50,7 @@ void AppendPageEnd(std::string& out, const PageFrame& frame);
 
 /// An <a href> from the page at `from` to `link`, its text escaped.
 void AppendLink(std::string& out, std::string_view from, const SiteLink& link);
+/// The same for an href already relative to the page.
+void AppendHrefLink(std::string& out, std::string_view href, std::string_view text);
 
 }  // namespace html

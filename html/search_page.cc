@@ -65,9 +65,15 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables
   out += " = {\"pages\": [";
   // A page is its stem and title after the directory it is in, which is written once
   // for the pages that follow in it.
+  // Records shown on another's page are no rows: a table names its row by its place.
   std::string_view directory;
   bool first = true;
-  for (const PagePlan& page : plan.pages()) {
+  std::vector<std::uint32_t> row_of(plan.pages().size(), kNoPage);
+  std::uint32_t rows = 0;
+  for (std::uint32_t at = 0; at < plan.pages().size(); ++at) {
+    const PagePlan& page = plan.pages()[at];
+    if (page.host != kNoPage) continue;
+    row_of[at] = rows++;
     const std::string_view path = page.path;
     const std::size_t slash = path.rfind('/');
     const std::string_view in = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
@@ -91,11 +97,11 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables
     first = true;
     tables->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
       const std::uint32_t page = plan.PageAt(offset);
-      if (page == kNoPage) return;
+      if (page == kNoPage || row_of[plan.Shown(page)] == kNoPage) return;
       out += first ? "\n[" : ",\n[";
       first = false;
       AppendScriptString(out, number);
-      out += ',' + std::to_string(page) + ',';
+      out += ',' + std::to_string(row_of[plan.Shown(page)]) + ',';
       AppendScriptString(out, anchor);
       out += ']';
       files.Spill();

@@ -99,8 +99,9 @@ SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const
     WalkFrom(first, true);
     WalkFrom(first, false);
   }
-  ClaimNames(reader, naming);
-  ChainNeighbours();
+  std::vector<bool> chained(count, false);
+  ClaimNames(reader, naming, chained);
+  ChainNeighbours(chained);
   items_ = {};
   leads_ = {};
   reached_ = {};
@@ -191,23 +192,62 @@ std::string SitePlan::OwnTitle(guide::GuideReader& reader, std::uint32_t page) {
   return {};
 }
 
-void SitePlan::ClaimNames(guide::GuideReader& reader, const EntryNaming* naming) {
+void SitePlan::ClaimNames(guide::GuideReader& reader, const EntryNaming* naming, std::vector<bool>& chained) {
   std::map<std::string, NameSpace> spaces;
   std::vector<std::string> made;
-  for (const std::uint32_t page : order_) {
-    PagePlan& plan = pages_[page];
-    std::string directory, stem;
-    const bool named =
-        naming != nullptr && naming->Name(map_.records()[page].offset, directory, stem, plan.title);
-    if (!named) directory = *leads_[page].directory;
-    if (plan.title.empty()) plan.title = std::move(leads_[page].text);
-    if (plan.title.empty()) plan.title = OwnTitle(reader, page);
-    if (plan.title.empty()) plan.title = kUntitled;
-    if (!named) stem = SafeStem(plan.title);
+  auto claim = [&](PagePlan& plan, const std::string& directory, std::string_view stem) {
     auto [space, added] = spaces.try_emplace(directory);
     if (added) made.push_back(directory);
     plan.path = directory.empty() ? std::string() : directory + '/';
     plan.path += space->second.Claim(stem) + kPageExtension;
+  };
+  // Records shown on another record's page, as (host, order, page): they take the host's
+  // path once every host has one.
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> shown;
+  for (const std::uint32_t page : order_) {
+    PagePlan& plan = pages_[page];
+    NamedRecord named;
+    const bool by_naming = naming != nullptr && naming->Name(map_.records()[page].offset, named);
+    plan.title = std::move(named.title);
+    if (plan.title.empty()) plan.title = std::move(leads_[page].text);
+    if (plan.title.empty()) plan.title = OwnTitle(reader, page);
+    if (plan.title.empty()) plan.title = kUntitled;
+    if (by_naming) {
+      plan.row = std::move(named.row);
+      plan.keyed = named.keyed;
+      if (named.chained) {
+        chained[page] = true;
+        plan.previous = PageAt(named.previous);
+        plan.next = PageAt(named.next);
+      }
+      const std::uint32_t host = PageAt(named.host);
+      if (host != kNoPage && host != page) {
+        plan.host = host;
+        plan.anchor = std::move(named.anchor);
+        shown.emplace_back(host, named.order, page);
+        continue;
+      }
+      claim(plan, named.directory, named.stem.empty() ? SafeStem(plan.title) : named.stem);
+    } else {
+      claim(plan, *leads_[page].directory, SafeStem(plan.title));
+    }
+  }
+  // A page shows records of its own kind after it, and is shown on no other page: other
+  // records get pages of their own.
+  std::sort(shown.begin(), shown.end());
+  std::uint32_t last_host = kNoPage, last = kNoPage;
+  for (const auto& [host, order, page] : shown) {
+    PagePlan& plan = pages_[page];
+    if (pages_[host].host != kNoPage || pages_[host].type != plan.type) {
+      plan.host = kNoPage;
+      plan.anchor.clear();
+      claim(plan, *leads_[page].directory, SafeStem(plan.title));
+      continue;
+    }
+    plan.path = pages_[host].path;
+    pages_[host != last_host ? host : last].next_shown = page;
+    last_host = host;
+    last = page;
   }
   // Each directory after the ones that hold it: "int" before "int/21".
   std::sort(made.begin(), made.end());
@@ -221,7 +261,23 @@ void SitePlan::ClaimNames(guide::GuideReader& reader, const EntryNaming* naming)
   }
 }
 
-void SitePlan::ChainNeighbours() {
+std::string SitePlan::Location(std::uint32_t page) const {
+  const PagePlan& plan = pages_[page];
+  return plan.anchor.empty() ? plan.path : plan.path + '#' + plan.anchor;
+}
+
+// The first page other than `page`'s own that `step` leads to from it, past the records
+// its page shows (at most `most` of them, so a crafted chain that loops ends).
+std::uint32_t SitePlan::Beyond(std::uint32_t page, std::uint32_t PagePlan::*step, std::uint32_t most) const {
+  std::uint32_t at = pages_[page].*step;
+  for (std::uint32_t passed = 0; at != kNoPage && passed <= most; ++passed) {
+    if (Shown(at) != Shown(page)) return Shown(at);
+    at = pages_[at].*step;
+  }
+  return kNoPage;
+}
+
+void SitePlan::ChainNeighbours(const std::vector<bool>& chained) {
   for (std::uint32_t page = 0; page < pages_.size(); ++page) {
     PagePlan& plan = pages_[page];
     if (plan.parent == kNoPage || plan.parent_line == guide::layout::kNoIndex) continue;
@@ -231,11 +287,12 @@ void SitePlan::ChainNeighbours() {
   }
   // Pages the guide chains nowhere (lists, entries alone in their object) are chained to
   // their siblings: the other items of their list, or the other prompts of their menu.
+  // Records shown on another's page are none of them.
   constexpr std::uint64_t kMenuGroup = std::uint64_t{1} << 32;
   std::vector<std::tuple<std::uint64_t, std::uint32_t, std::uint32_t>> groups;
   for (std::uint32_t page = 0; page < pages_.size(); ++page) {
     const PagePlan& plan = pages_[page];
-    if (plan.previous != kNoPage || plan.next != kNoPage) continue;
+    if (plan.previous != kNoPage || plan.next != kNoPage || chained[page] || plan.host != kNoPage) continue;
     if (plan.parent != kNoPage && plan.parent != page) {
       groups.emplace_back(plan.parent, plan.parent_line, page);
     } else if (plan.parent == kNoPage && plan.menu != guide::layout::kNoIndex) {
@@ -248,6 +305,20 @@ void SitePlan::ChainNeighbours() {
     const std::uint32_t before = std::get<2>(groups[at - 1]), after = std::get<2>(groups[at]);
     pages_[before].next = after;
     pages_[after].previous = before;
+  }
+  // Neighbours are pages: a link to a record shown on another page leads there, and a
+  // page's own records are passed over.
+  std::vector<std::uint32_t> shown_count(pages_.size(), 0);
+  for (const PagePlan& plan : pages_)
+    if (plan.host != kNoPage) ++shown_count[plan.host];
+  std::vector<std::uint32_t> previous(pages_.size()), next(pages_.size());
+  for (std::uint32_t page = 0; page < pages_.size(); ++page) {
+    previous[page] = Beyond(page, &PagePlan::previous, shown_count[page]);
+    next[page] = Beyond(page, &PagePlan::next, shown_count[page]);
+  }
+  for (std::uint32_t page = 0; page < pages_.size(); ++page) {
+    pages_[page].previous = previous[page];
+    pages_[page].next = next[page];
   }
 }
 

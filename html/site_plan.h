@@ -5,7 +5,10 @@
 // (a prompt, then the items of the lists it reaches; a record's own item, the one its
 // parent line names, before any other), so they stay the same when the guide is rebuilt
 // from unchanged sources, whatever its offsets. Each menu has a
-// directory of its own; records no menu reaches go into one named after the guide.
+// directory of its own; records no menu reaches go into one named after the guide. A
+// guide's own naming may show a record on another's page instead (a long entry's later
+// parts on its first's): links to it lead to that page, at an anchor, and Previous and
+// Next pass over it.
 #pragma once
 
 #include <cstddef>
@@ -22,18 +25,36 @@ namespace html {
 
 inline constexpr std::uint32_t kNoPage = 0xFFFFFFFF;
 
+/// What a guide's own naming says of one record, beyond the texts that lead to it.
+struct NamedRecord {
+  std::string directory;  // under EntryNaming::TopDirectory(), "a/b"
+  std::string stem;
+  std::string title;  // code page 437; empty for the text's
+  // A record shown on another record's page, at `anchor` there (a long entry's later
+  // part, a list's continuation), the `order`th of those shown there; kNoOffset: a page
+  // of its own.
+  std::uint32_t host = guide::layout::kNoOffset;
+  std::string anchor;
+  std::uint32_t order = 0;
+  std::string row;     // the id of its row in the list above it; empty: the item's place
+  bool keyed = false;  // a list whose rows show their entries' keys (LineLinks::ItemOf)
+  // Neighbours that replace the guide's own and the siblings' (kNoOffset: none).
+  bool chained = false;
+  std::uint32_t previous = guide::layout::kNoOffset;
+  std::uint32_t next = guide::layout::kNoOffset;
+};
+
 /// What a guide may say about its own entries beyond the texts that lead to them (the
-/// Interrupt List's index names its entries by their registers).
+/// Interrupt List's index names its entries by their registers, and shows a long entry's
+/// parts on one page).
 class EntryNaming {
  public:
   virtual ~EntryNaming() = default;
   /// The directory at the site's root under which Name() puts its pages, kept from the
   /// menus' directories.
   virtual std::string TopDirectory() const = 0;
-  /// The directory (under TopDirectory(), "a/b"), stem and title (code page 437; empty for
-  /// the text's) of the page for the record at `offset`; false to leave it all to the texts.
-  virtual bool Name(std::uint32_t offset, std::string& directory, std::string& stem,
-                    std::string& title) const = 0;
+  /// What to make of the record at `offset`; false to leave it all to the texts.
+  virtual bool Name(std::uint32_t offset, NamedRecord& named) const = 0;
 };
 
 /// One record's page. Indices are into GuideMap::records().
@@ -49,6 +70,12 @@ struct PagePlan {
   std::uint16_t menu = guide::layout::kNoIndex;  // the home prompt, when it names a real one
   std::uint16_t prompt = guide::layout::kNoIndex;
   bool outside_menus = false;  // no menu leads here, nor to a list above it
+  // A record shown on the page `host` (whose path this takes) at `anchor`, or kNoPage.
+  std::uint32_t host = kNoPage;
+  std::string anchor;
+  std::uint32_t next_shown = kNoPage;  // on a host: the next record its page shows, in order
+  std::string row;                     // its row's id in the list above it, when named
+  bool keyed = false;                  // a list whose rows show keys
 };
 
 struct MenuPlan {
@@ -67,6 +94,13 @@ class SitePlan {
   const std::vector<std::string>& directories() const { return directories_; }
   /// The page a stored offset leads to, or kNoPage.
   std::uint32_t PageAt(std::uint32_t offset) const;
+  /// The page whose file shows `page`: its host, or itself.
+  std::uint32_t Shown(std::uint32_t page) const {
+    return pages_[page].host == kNoPage ? page : pages_[page].host;
+  }
+  /// Where a link to `page` leads, from the site root: its path, and "#anchor" when it is
+  /// shown on another record's page.
+  std::string Location(std::uint32_t page) const;
 
  private:
   struct Item {
@@ -84,8 +118,9 @@ class SitePlan {
   void WalkFrom(std::size_t first, bool own_only);
   const std::string& OtherDirectory();
   std::string OwnTitle(guide::GuideReader& reader, std::uint32_t page);
-  void ChainNeighbours();
-  void ClaimNames(guide::GuideReader& reader, const EntryNaming* naming);
+  void ChainNeighbours(const std::vector<bool>& chained);
+  void ClaimNames(guide::GuideReader& reader, const EntryNaming* naming, std::vector<bool>& chained);
+  std::uint32_t Beyond(std::uint32_t page, std::uint32_t PagePlan::*step, std::uint32_t most) const;
 
   const guide::GuideMap& map_;
   std::vector<PagePlan> pages_;

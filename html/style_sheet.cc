@@ -18,6 +18,7 @@ const std::string_view kStyleSheetText = R"css(:root {
   --under: #00775f;
   --focus: #c24f00;
   --rule: #d6d3c8;
+  --mono: ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, monospace;
 }
 @media (prefers-color-scheme: dark) {
   :root {
@@ -66,7 +67,7 @@ input[type="search"] { font: inherit; max-width: 100%; padding: 0.2rem 0.4rem; }
 h1 { font-size: 1.35rem; line-height: 1.3; margin: 1.25rem 0 1rem; }
 h2 { font-size: 1.1rem; margin: 1.5rem 0 0.5rem; }
 pre {
-  font: 1rem/1.3 ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, monospace;
+  font: 1rem/1.3 var(--mono);
   max-width: 100%;
   overflow-x: auto;
   margin: 0;
@@ -87,6 +88,11 @@ pre {
 .bg-8 { background: #555; } .bg-9 { background: #55f; } .bg-a { background: #5f5; } .bg-b { background: #5ff; }
 .bg-c { background: #f55; } .bg-d { background: #f5f; } .bg-e { background: #ff5; } .bg-f { background: #fff; }
 .prompts { padding-left: 1.25rem; }
+.keys { border-collapse: collapse; }
+.keys th { text-align: left; font-weight: normal; color: var(--muted); }
+.keys th, .keys td { padding: 0.1rem 1.25rem 0.1rem 0; vertical-align: top; }
+.keys td:first-child { font-family: var(--mono); white-space: nowrap; }
+.more { font-size: 0.75em; margin-left: 0.15em; }
 .see-also ul { padding-left: 1.25rem; columns: 15rem; }
 .note { color: var(--muted); font-style: italic; }
 #results { padding-left: 1.75rem; }

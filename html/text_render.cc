@@ -38,7 +38,7 @@ class LineMarkup {
 
   void Finish() {
     CloseSpan();
-    if (in_link_) out_ += "</a>";
+    if (in_link_) CloseLink();
   }
 
  private:
@@ -47,8 +47,7 @@ class LineMarkup {
   void StepLinks() {
     if (in_link_ && position_ >= links_[next_].end) {
       CloseSpan();
-      out_ += "</a>";
-      in_link_ = false;
+      CloseLink();
       ++next_;
     }
     while (!in_link_ && next_ < links_.size() &&
@@ -68,6 +67,22 @@ class LineMarkup {
       out_ += "\">";
       in_link_ = true;
     }
+  }
+
+  void CloseLink() {
+    out_ += "</a>";
+    in_link_ = false;
+    const LineLink& link = links_[next_];
+    if (link.more_href.empty()) return;
+    out_ += "<a class=\"more\" href=\"";
+    AppendEscaped(out_, link.more_href);
+    out_ += "\" title=\"";
+    AppendEscaped(out_, link.more_label);
+    out_ += "\" aria-label=\"";
+    AppendEscaped(out_, link.more_label);
+    out_ += "\">";
+    AppendEscaped(out_, link.more_text);
+    out_ += "</a>";
   }
 
   void SetAttribute(guide::DisplayAttribute attribute) {

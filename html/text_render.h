@@ -12,11 +12,16 @@
 namespace html {
 
 /// A link over the displayed bytes [begin, end) of a line; `id` (may be empty) names it.
+/// When `more_href` is not empty a second, small link follows it: `more_text` ("+2"),
+/// labelled `more_label` for those who cannot see it.
 struct LineLink {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::string href;
   std::string id;
+  std::string more_href;
+  std::string more_text;
+  std::string more_label;
 };
 
 /// The class attribute value for `attribute`, empty for normal text: "b", "u" and "r" for

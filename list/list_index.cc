@@ -85,10 +85,6 @@ bool NamesVendor(std::string_view title, std::string_view vendor) {
   return false;
 }
 
-bool IsHalfOfAx(ListRegisterName name) {
-  return name == ListRegisterName::kAH || name == ListRegisterName::kAX;
-}
-
 std::string_view Trimmed(std::string_view text) {
   const std::size_t begin = chars::SkipBlanks(text, 0);
   std::size_t end = text.size();
@@ -443,15 +439,8 @@ std::string ListIndex::KeyedTitle(std::size_t entry) const {
 }
 
 std::string ListIndex::PageStem(std::size_t entry) const {
-  const ListRegisters registers = NamedRegisters(Registers(entry));
-  if (registers.empty()) return std::string(kNoRegistersKey);
-  std::string stem;
-  for (const ListRegister& reg : registers) {
-    if (&reg != registers.begin()) stem += kKeySeparator;
-    if (&reg != registers.begin() || !IsHalfOfAx(reg.name)) stem += NameOf(reg.name);
-    stem += ValueDigits(reg);
-  }
-  return stem;
+  std::string stem = KeyStem(Registers(entry));
+  return stem.empty() ? std::string(kNoRegistersKey) : stem;
 }
 
 std::string ListIndex::PageKey(std::size_t entry) const {

@@ -71,6 +71,7 @@ constexpr std::size_t kSlotBytes = 4;
 constexpr std::string_view kSubFunctionWord = "subfn";
 constexpr char kWildcardDigit = 'X';
 constexpr char kHexSuffix = 'h';
+constexpr char kStemSeparator = '-';
 constexpr std::uint8_t kHalfDigits = 2;
 
 const RegisterFacts& FactsOf(ListRegisterName name) { return kRegisters[static_cast<std::size_t>(name)]; }
@@ -226,6 +227,19 @@ std::string RegisterText(const ListRegister& reg) {
   text += ValueDigits(reg);
   text += kHexSuffix;
   return text;
+}
+
+std::string KeyStem(std::span<const ListRegister> key) {
+  const ListRegisters registers = NamedRegisters(key);
+  std::string stem;
+  for (const ListRegister& reg : registers) {
+    const bool first = &reg == registers.begin();
+    if (!first) stem += kStemSeparator;
+    if (!first || (reg.name != ListRegisterName::kAH && reg.name != ListRegisterName::kAX))
+      stem += NameOf(reg.name);
+    stem += ValueDigits(reg);
+  }
+  return stem;
 }
 
 bool SetsAgain(std::span<const ListRegister> key, const ListRegister& reg) {

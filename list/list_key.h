@@ -69,6 +69,11 @@ bool SetsAgain(std::span<const ListRegister> key, const ListRegister& reg);
 /// (`AH = 44h`, `AL = 00h`) are the one register AX (`AX=4400h`), where the AH stood.
 ListRegisters NamedRegisters(std::span<const ListRegister> key);
 
+/// A key as a name's stem, safe in any file name: `3D` (AH=3Dh), `4301` (AX=4301h, and
+/// AH=43h with AL=01h, as NamedRegisters joins them), `E2-SF0A`, `AL01`: an AH or AX first
+/// gives its digits alone, every other register its name before them. Empty for no registers.
+std::string KeyStem(std::span<const ListRegister> key);
+
 /// `AH=3Dh`, as a see-also line writes one register.
 std::string RegisterText(const ListRegister& reg);
 /// The digits alone, wildcards as X: "3D", "F2XX".

@@ -101,8 +101,8 @@ std::string HrefOf(const std::string& dom, const std::string& marker, const std:
   const std::string needle = "\">" + text + "</a>";
   const std::size_t end = dom.find(needle, after);
   if (end == std::string::npos) return {};
-  const std::size_t start = dom.rfind("href=\"", end);
-  return dom.substr(start + 6, end - start - 6);
+  const std::size_t start = dom.rfind("href=\"", end) + 6;
+  return dom.substr(start, dom.find('"', start) - start);
 }
 
 TEST_F(Browser, OpensTheIndexAndFollowsASeeAlsoLink) {
@@ -125,7 +125,8 @@ TEST_F(Browser, OpensTheIndexAndFollowsASeeAlsoLink) {
   EXPECT_EQ(TextOf(followed, "<h1"), "Weft");
 }
 
-// The list's own references are links too: a SeeAlso: item and a table mention.
+// The list's own references are links too: a SeeAlso: item, the others it may mean, and
+// a table mention.
 TEST_F(Browser, FollowsTheListsOwnReferences) {
   TempDir dir;
   const fs::path site = dir.path() / "site";
@@ -135,8 +136,14 @@ TEST_F(Browser, FollowsTheListsOwnReferences) {
   EXPECT_EQ(TextOf(entry, "<h1"), "INT 21/AH=3Dh - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE (SAMPLE)");
   const std::string create = HrefOf(entry, "SeeAlso:", "AH=3Ch");
   ASSERT_EQ(create, "3C.html");
-  EXPECT_EQ(TextOf(DomOf(FileUrl(open.parent_path() / create)), "<h1"),
-            "INT 21/AH=3Ch - DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE (SAMPLE)");
+  const std::string created = DomOf(FileUrl(open.parent_path() / create));
+  EXPECT_EQ(TextOf(created, "<h1"), "INT 21/AH=3Ch - DOS 2+ - \"CREAT\" - CREATE OR TRUNCATE FILE (SAMPLE)");
+  // Two entries have AH=3Dh: "+1" after the link lists them.
+  const std::string others = HrefOf(created, "SeeAlso:", "+1");
+  ASSERT_EQ(others, "matches/3D.html");
+  const std::string chooser = DomOf(FileUrl(open.parent_path() / others));
+  EXPECT_EQ(TextOf(chooser, "<h1"), "INT 21/AH=3Dh: 2 entries");
+  EXPECT_EQ(HrefOf(chooser, "<tbody>", "INT 21 - SampleNet - OPEN SHARED FILE (SAMPLE)"), "../3D-2.html");
   const std::string table = HrefOf(entry, "error code", "#01680 at AH=59h");
   ASSERT_EQ(table, "59-BX0000.html#t01680");
   const std::string errors = DomOf(FileUrl(open.parent_path() / "59-BX0000.html"));

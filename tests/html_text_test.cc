@@ -64,6 +64,22 @@ TEST(HtmlText, AttributesBecomeClasses) {
   }
 }
 
+// A link over [begin, end); with `more`, the others after it.
+html::LineLink Link(std::size_t begin, std::size_t end, std::string href, std::string id,
+                    std::string more = "") {
+  html::LineLink link;
+  link.begin = begin;
+  link.end = end;
+  link.href = std::move(href);
+  link.id = std::move(id);
+  if (!more.empty()) {
+    link.more_href = std::move(more);
+    link.more_text = "+2";
+    link.more_label = "2 others";
+  }
+  return link;
+}
+
 TEST(HtmlText, LinksCutSpansAtTheirEdges) {
   struct Case {
     const char* name;
@@ -74,31 +90,41 @@ TEST(HtmlText, LinksCutSpansAtTheirEdges) {
   const Case cases[] = {
       {"a link in plain text",
        "see #01402 now",
-       {{4, 10, "a.html", ""}},
+       {Link(4, 10, "a.html", "")},
        "see <a href=\"a.html\">#01402</a> now"},
       {"a link over the whole line, with an id",
        "INT 21",
-       {{0, 6, "b.html", "i3"}},
+       {Link(0, 6, "b.html", "i3")},
        "<a id=\"i3\" href=\"b.html\">INT 21</a>"},
       {"a bold span crossing the link's start",
        "^bab^bc",
-       {{1, 3, "x.html", ""}},
+       {Link(1, 3, "x.html", "")},
        "<span class=\"b\">a</span><a href=\"x.html\"><span class=\"b\">b</span>c</a>"},
       {"a link that ends inside a span",
        "a^bbcd",
-       {{0, 2, "x.html", ""}},
+       {Link(0, 2, "x.html", "")},
        "<a href=\"x.html\">a<span class=\"b\">b</span></a><span class=\"b\">cd</span>"},
-      {"a link over a blank run", "a\xff\x04z", {{1, 3, "x.html", ""}}, "a<a href=\"x.html\">  </a>  z"},
+      {"a link over a blank run", "a\xff\x04z", {Link(1, 3, "x.html", "")}, "a<a href=\"x.html\">  </a>  z"},
       {"two links, the second overlapping the first, is cut out",
        "abcdef",
-       {{0, 3, "x.html", ""}, {2, 5, "y.html", ""}},
+       {Link(0, 3, "x.html", ""), Link(2, 5, "y.html", "")},
        "<a href=\"x.html\">abc</a>def"},
       {"a link past the end closes with the line",
        "abc",
-       {{1, 9, "x.html", ""}},
+       {Link(1, 9, "x.html", "")},
        "a<a href=\"x.html\">bc</a>"},
-      {"an empty link is left out", "abc", {{1, 1, "x.html", ""}}, "abc"},
-      {"an href is escaped", "ab", {{0, 2, "a&b.html", ""}}, "<a href=\"a&amp;b.html\">ab</a>"},
+      {"an empty link is left out", "abc", {Link(1, 1, "x.html", "")}, "abc"},
+      {"an href is escaped", "ab", {Link(0, 2, "a&b.html", "")}, "<a href=\"a&amp;b.html\">ab</a>"},
+      {"the others after a link",
+       "AH=3Dh,AH=3Ch",
+       {Link(0, 6, "3D.html", "", "matches/3D.html"), Link(7, 13, "3C.html", "")},
+       "<a href=\"3D.html\">AH=3Dh</a><a class=\"more\" href=\"matches/3D.html\" title=\"2 others\" "
+       "aria-label=\"2 others\">+2</a>,<a href=\"3C.html\">AH=3Ch</a>"},
+      {"the others after a link that the line's end closes",
+       "^bINT 20",
+       {Link(0, 9, "20.html", "", "index.html")},
+       "<a href=\"20.html\"><span class=\"b\">INT 20</span></a><a class=\"more\" href=\"index.html\" "
+       "title=\"2 others\" aria-label=\"2 others\">+2</a>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -152,6 +152,32 @@ TEST(ListKey, NamedRegistersJoinAnAhAndAlIntoAx) {
   }
 }
 
+// A reference's key names the page that lists what it may mean, as an entry's key names
+// the entry's page: the stem must be the same for the same registers, and a file name.
+TEST(ListKey, KeyStemsNameRegistersAsFileNames) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {{" AH = 3Dh"}, "3D"},
+      {{" AX = 4301h"}, "4301"},
+      {{" AH = 44h", " AL = 00h"}, "4400"},
+      {{" AX = 4A10h", " BX = 0000h"}, "4A10-BX0000"},
+      {{" AH = E2h subfn 0Ah"}, "E2-SF0A"},
+      {{" AX = F2xxh", " SF = xxh"}, "F2XX-SFXX"},
+      {{" AL = 01h"}, "AL01"},
+      {{" EAX = 00003000h"}, "EAX00003000"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    ListRegisters key;
+    for (const std::string& line : c.lines) list::ReadRegisterLine(line, key);
+    SCOPED_TRACE(c.stem);
+    EXPECT_EQ(list::KeyStem(key), c.stem);
+  }
+}
+
 TEST(ListKey, TitlesOfTheListNameTheirInterrupt) {
   struct Case {
     const char* title;

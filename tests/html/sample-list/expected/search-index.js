@@ -39,8 +39,6 @@ var searchIndex = {"pages": [
 ["index","INT 2F"],
 ["1116","INT 2F/AX=1116h - DOS 4+ - NETWORK REDIRECTOR - OPEN EXISTING FILE (SAMPLE)"],
 ["entry","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE"],
-["entry-part2","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE (Part 2)"],
-["entry-part3","INT 2F - MULTIPLEX - SAMPLE FUNCTION TABLE (Part 3)"],
 "Tables",
 ["Orens-Credit-List-Part-1","Orens Credit List - Part 1"]
 ],
@@ -48,5 +46,5 @@ var searchIndex = {"pages": [
 ["01402",19,"t01402"],
 ["01401",21,"t01401"],
 ["01680",23,"t01680"],
-["02001",31,"t02001"]
+["02001",30,"t02001"]
 ]};
