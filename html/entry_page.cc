@@ -24,6 +24,9 @@ constexpr std::size_t kDeepestCrumbs = 16;
 constexpr char kMoreMark[] = "+";
 constexpr char kOneMoreLabel[] = " other entry matches";
 constexpr char kMoreLabel[] = " other entries match";
+constexpr char kNewBadge[] = "<span class=\"badge new\">new</span>";
+constexpr char kChangedBadge[] = "<span class=\"badge changed\">changed</span>";
+constexpr char kChangedLineStart[] = "<span class=\"changed\">";
 
 std::string ItemAnchor(std::size_t item) { return kItemAnchorPrefix + std::to_string(item); }
 
@@ -109,6 +112,7 @@ void EntryPages::Write(SiteFiles& files, std::uint32_t page, const guide::Record
   const PageFrame frame = FrameOf(page);
   std::string& out = files.text();
   AppendPageStart(out, frame);
+  AppendChange(out, page);
   // The records shown after this one are shown even when this one cannot be read.
   const bool shows_more = plan.next_shown != kNoPage;
   if (record == nullptr && !shows_more) {
@@ -125,6 +129,27 @@ void EntryPages::Write(SiteFiles& files, std::uint32_t page, const guide::Record
     AppendMenu(files, page, *record);
   }
   AppendPageEnd(files.text(), frame);
+}
+
+list::EntryStatus EntryPages::StatusOf(std::uint32_t page) const {
+  if (since_ == nullptr || page == kNoPage) return list::EntryStatus::kSame;
+  return since_->marks().StatusOf(map_.records()[page].offset);
+}
+
+// Under the title of an entry that is new or changed since the older release: what it is,
+// and where the old text stands.
+void EntryPages::AppendChange(std::string& out, std::uint32_t page) const {
+  const list::EntryStatus status = StatusOf(page);
+  if (status == list::EntryStatus::kSame) return;
+  out += "<p class=\"change\">";
+  out += status == list::EntryStatus::kAdded ? kNewBadge : kChangedBadge;
+  out += " since ";
+  AppendHrefLink(out, HrefBetween(plan_.pages()[page].path, kSincePage), since_->marks().old_title());
+  if (const std::string old = since_->OldTextOf(map_.records()[page].offset); !old.empty()) {
+    out += "; the changed lines are marked, and the old text is ";
+    AppendHrefLink(out, HrefBetween(plan_.pages()[page].path, old), "here");
+  }
+  out += ".</p>\n";
 }
 
 void EntryPages::AppendDamage(std::string& out, std::string_view what, const std::string& damage,
@@ -221,6 +246,10 @@ void EntryPages::AppendKeyedList(SiteFiles& files, std::uint32_t page, const gui
       out += "</td><td>";
       if (entry) {
         AppendHrefLink(out, HrefTo(page, target), title_);
+        if (const list::EntryStatus status = StatusOf(target); status != list::EntryStatus::kSame) {
+          out += ' ';
+          out += status == list::EntryStatus::kAdded ? kNewBadge : kChangedBadge;
+        }
       } else {
         shown_line_.Read(shown->items[item].text);
         links_.clear();
@@ -332,7 +361,11 @@ void EntryPages::AppendEntryLine(SiteFiles& files, std::uint32_t page, const gui
     AppendEscaped(out, anchor_);
     out += "\">";
   }
+  const bool changed =
+      since_ != nullptr && since_->marks().LineChanged(static_cast<std::uint32_t>(record.offset), line);
+  if (changed) out += kChangedLineStart;
   AppendShownLine(out, shown_line_, links_);
+  if (changed) out += "</span>";
   if (anchored) out += "</span>";
   files.Spill();
 }

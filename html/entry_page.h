@@ -11,6 +11,7 @@
 #include "guide/guide_reader.h"
 #include "html/line_links.h"
 #include "html/page_skeleton.h"
+#include "html/since_pages.h"
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/text_render.h"
@@ -30,6 +31,10 @@ class EntryPages {
 
   /// The frame of a page: its title, breadcrumb and neighbours.
   PageFrame FrameOf(std::uint32_t page) const;
+
+  /// Marks what is new since an older release: a badge on added and changed entries, in
+  /// their pages and index rows, and their changed lines. `since` must outlive this.
+  void MarkChanges(const SincePages& since) { since_ = &since; }
 
   /// The first damage met reading the records shown on pages after their own; empty when none.
   const std::string& damage() const { return damage_; }
@@ -59,12 +64,15 @@ class EntryPages {
                        const std::string& damage);
   void AppendEntryLine(SiteFiles& files, std::uint32_t page, const guide::Record& record, std::size_t line);
   void AppendMenu(SiteFiles& files, std::uint32_t page, const guide::Record& record);
+  void AppendChange(std::string& out, std::uint32_t page) const;
+  list::EntryStatus StatusOf(std::uint32_t page) const;
 
   guide::GuideReader& reader_;
   const SitePlan& plan_;
   const guide::GuideMap& map_;
   std::string guide_title_;
   LineLinks* line_links_;
+  const SincePages* since_ = nullptr;
   // Reused from line to line, and from record to record on one page.
   guide::Record shown_record_;
   ShownLine shown_line_;

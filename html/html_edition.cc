@@ -14,14 +14,17 @@
 #include "html/index_page.h"
 #include "html/list_site.h"
 #include "html/search_page.h"
+#include "html/since_pages.h"
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/style_sheet.h"
 #include "list/list_index.h"
+#include "list/release_marks.h"
 
 namespace html {
 
-std::string WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site) {
+std::string WriteWebEdition(const std::string& guide_path, const std::string& directory, OldSite old_site,
+                            const std::string& since_path) {
   guide::GuideReader reader(guide_path);
   const guide::GuideMap map(reader);
   // The Interrupt List's guide names its pages, and links its references, through its
@@ -31,10 +34,18 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
   if (!list_index.empty()) list.emplace(list_index);
   ListSite* list_site = list ? &*list : nullptr;
   const SitePlan plan(reader, map, list_site);
+  // What is new since an older release is known before a page is written.
+  std::optional<list::ReleaseMarks> marks;
+  std::optional<SincePages> since;
+  if (!since_path.empty()) {
+    marks.emplace(since_path, guide_path, map, list_index);
+    since.emplace(*marks);
+  }
 
   SiteFiles files(directory, old_site);
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
   EntryPages pages(reader, plan, map, reader.header().title, list_site);
+  if (since) pages.MarkChanges(*since);
   guide::Record record;
   std::string damage, first_damage = map.first_damage();
   for (std::uint32_t page = 0; page < map.records().size(); ++page) {
@@ -48,7 +59,8 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
   }
   if (first_damage.empty()) first_damage = pages.damage();
   if (list_site != nullptr) list_site->WriteChoosers(files, plan, pages);
-  WriteIndexPage(files, reader.header(), map, plan, first_damage);
+  if (since) since->Write(files, plan, reader.header().title);
+  WriteIndexPage(files, reader.header(), map, plan, first_damage, since ? since->Title() : std::string());
   files.Open(kStyleSheet);
   files.text() += kStyleSheetText;
   files.Close();

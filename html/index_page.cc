@@ -4,6 +4,7 @@
 #include "guide/text_rules.h"
 #include "html/escape.h"
 #include "html/page_skeleton.h"
+#include "html/since_pages.h"
 #include "html/text_render.h"
 
 namespace html {
@@ -70,7 +71,7 @@ void AppendCredits(std::string& out, const guide::GuideHeader& header) {
 }  // namespace
 
 void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const guide::GuideMap& map,
-                    const SitePlan& plan, const std::string& damage) {
+                    const SitePlan& plan, const std::string& damage, const std::string& since) {
   files.Open(kIndexPage);
   std::string& out = files.text();
   PageFrame frame;
@@ -81,6 +82,11 @@ void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const gu
     out += "<p class=\"note\">This guide is damaged (";
     AppendEscaped(out, damage);
     out += "); its pages hold what could be read.</p>\n";
+  }
+  if (!since.empty()) {
+    out += "<p class=\"change\">";
+    AppendLink(out, kIndexPage, {kSincePage, since});
+    out += "</p>\n";
   }
   for (std::size_t menu = 0; menu < map.menus().size(); ++menu) {
     AppendMenu(out, menu, map.menus()[menu], plan);

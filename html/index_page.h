@@ -10,8 +10,9 @@
 namespace html {
 
 /// Writes index.html into `files` (opened and closed here); `damage` is the first damage
-/// met reading the guide, noted on the page unless it is empty.
+/// met reading the guide, noted on the page unless it is empty; `since`, when not empty, is
+/// the title of since.html, which the page leads to first.
 void WriteIndexPage(SiteFiles& files, const guide::GuideHeader& header, const guide::GuideMap& map,
-                    const SitePlan& plan, const std::string& damage);
+                    const SitePlan& plan, const std::string& damage, const std::string& since = {});
 
 }  // namespace html

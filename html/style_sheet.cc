@@ -95,6 +95,10 @@ pre {
 .more { font-size: 0.75em; margin-left: 0.15em; }
 .see-also ul { padding-left: 1.25rem; columns: 15rem; }
 .note { color: var(--muted); font-style: italic; }
+.badge { font-size: 0.75em; padding: 0 0.35em; border: 1px solid currentColor; border-radius: 0.3em; }
+.badge.new { color: var(--under); }
+.badge.changed { color: var(--focus); }
+pre .changed { background: color-mix(in srgb, var(--focus) 18%, transparent); }
 #results { padding-left: 1.75rem; }
 #results li { margin: 0.3rem 0; }
 @media print {

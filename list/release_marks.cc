@@ -10,7 +10,8 @@
 namespace list {
 
 ReleaseMarks::ReleaseMarks(const std::string& old_path, const std::string& new_path,
-                           const guide::GuideMap& new_map, const ListIndex& new_index) {
+                           const guide::GuideMap& new_map, const ListIndex& new_index)
+    : old_path_(old_path) {
   guide::GuideReader old_reader(old_path);
   const guide::GuideMap old_map(old_reader);
   const ListIndex old_index(old_reader, old_map);
@@ -29,9 +30,17 @@ ReleaseMarks::ReleaseMarks(const std::string& old_path, const std::string& new_p
     if (change.status == EntryStatus::kSame) continue;
     ComparedGuide& guide = change.status == EntryStatus::kRemoved ? old_guide : new_guide;
     const EntryName name = guide.NameOf(change.entry);
-    entries_.push_back(
-        {guide.entry(change.entry).record, change.status, name.key, name.title, change.changed_lines});
-    if (change.status == EntryStatus::kRemoved) continue;
+    MarkedEntry& marked = entries_.emplace_back();
+    marked.record = guide.entry(change.entry).record;
+    marked.status = change.status;
+    marked.key = name.key;
+    marked.title = name.title;
+    marked.changed_lines = change.changed_lines;
+    if (change.status == EntryStatus::kRemoved) {
+      marked.old_records = old_guide.RecordsOf(change.entry);
+      continue;
+    }
+    if (change.status == EntryStatus::kChanged) marked.old_records = old_guide.RecordsOf(change.old_entry);
     const std::vector<std::uint32_t> records = new_guide.RecordsOf(change.entry);
     for (const std::uint32_t record : records) statuses_.emplace_back(record, change.status);
     if (change.blocks.empty()) continue;

@@ -23,6 +23,9 @@ struct MarkedEntry {
   std::string key;    // code page 437: `INT 21/AH=3Dh`, or empty
   std::string title;  // code page 437
   std::size_t changed_lines = 0;
+  /// The old guide's records of the entry as it was (a changed or removed one); none for an
+  /// added one.
+  std::vector<std::uint32_t> old_records;
 };
 
 class ReleaseMarks {
@@ -36,6 +39,7 @@ class ReleaseMarks {
   ReleaseMarks(const std::string& old_path, const std::string& new_path, const guide::GuideMap& new_map,
                const ListIndex& new_index);
 
+  const std::string& old_path() const { return old_path_; }
   /// The old release as a reader names it, for "New since ...": its guide's title, or
   /// its file's name where that title is the new guide's too (code page 437).
   const std::string& old_title() const { return old_title_; }
@@ -49,6 +53,7 @@ class ReleaseMarks {
   bool LineChanged(std::uint32_t record, std::size_t line) const;
 
  private:
+  std::string old_path_;
   std::string old_title_;
   std::vector<MarkedEntry> entries_;
   std::vector<std::pair<std::uint32_t, EntryStatus>> statuses_;  // by record

@@ -125,6 +125,7 @@ int RunDump(const Invocation& call) {
 }
 
 constexpr std::string_view kReplaceFlag = "--replace";
+constexpr std::string_view kSinceFlag = "--since";
 
 // A damaged guide's site is kept, as dump shows the records before the damage: it holds
 // every page that could be read, and the status and the line say what it lacks.
@@ -132,12 +133,12 @@ int RunHtml(const Invocation& call) {
   const std::string guide_path = guide::FindIgnoringCase(call.operands[0]);
   const std::string damage =
       html::WriteWebEdition(guide_path, call.operands[1],
-                            call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused);
+                            call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused,
+                            call.Value(kSinceFlag).empty() ? std::string()
+                                                           : guide::FindIgnoringCase(call.Value(kSinceFlag)));
   if (!damage.empty()) guide::Fail(guide_path, 0, damage + "; the site holds what could be read");
   return 0;
 }
-
-constexpr std::string_view kSinceFlag = "--since";
 
 int RunView(const Invocation& call) {
   std::string refusal;
@@ -210,6 +211,7 @@ constexpr VerbFlag kDumpFlags[] = {
 
 constexpr VerbFlag kHtmlFlags[] = {
     {kReplaceFlag, "replace DIR, a site that html wrote before, whole", {}},
+    {kSinceFlag, "mark what is new since the older release OLD", "OLD"},
 };
 
 constexpr VerbFlag kDecompileFlags[] = {

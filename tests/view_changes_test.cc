@@ -9,40 +9,21 @@
 #include "guide/guide_map.h"
 #include "guide/guide_reader.h"
 #include "list/release_marks.h"
-#include "tests/support/built_list.h"
+#include "tests/support/two_releases.h"
 #include "view/keys.h"
 #include "view/list_links.h"
 #include "view/viewer.h"
 
 namespace {
 
-using test_support::ListEntryText;
-
 constexpr int kRows = 12;
 constexpr int kColumns = 80;
-
-const std::vector<ListEntryText> kOld = {
-    {"21",
-     "INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE",
-     {"\tAH = 3Dh", "\tAL = access modes", "Return: AX = handle"}},
-    {"21", "INT 21 - DOS 2+ - \"UNLINK\" - DELETE FILE", {"\tAH = 41h", "Return: CF clear"}},
-    {"21", "INT 21 - DOS 3.0+ - GET EXTENDED ERROR", {"\tAH = 59h", "Return: AX = code"}},
-};
-const std::vector<ListEntryText> kNew = {
-    {"21",
-     "INT 21 - DOS 2+ - \"OPEN\" - OPEN EXISTING FILE",
-     {"\tAH = 3Dh", "\tAL = access and sharing modes", "Return: AX = handle"}},
-    {"21", "INT 21 - DOS 3.0+ - GET EXTENDED ERROR", {"\tAH = 59h", "Return: AX = code"}},
-    {"21",
-     "INT 21 - Windows95 - LONG FILENAME - GET VOLUME INFORMATION",
-     {"\tAX = 71A0h", "Return: CF clear"}},
-};
 
 class ViewerChanges : public ::testing::Test {
  protected:
   ViewerChanges()
-      : old_path_(test_support::BuildListGuide(old_dir_.path(), kOld).string()),
-        new_path_(test_support::BuildListGuide(new_dir_.path(), kNew).string()),
+      : old_path_(test_support::BuildListGuide(old_dir_.path(), test_support::kOlderRelease).string()),
+        new_path_(test_support::BuildListGuide(new_dir_.path(), test_support::kNewerRelease).string()),
         reader_(new_path_),
         map_(reader_),
         links_(reader_, map_),
