@@ -1,48 +1,77 @@
 #!/usr/bin/env bash
-# Builds the .deb twice from the same sources (the two must be identical), checks it with
-# lintian, installs it with dpkg, runs and checks what it installed, and removes it again.
+# Builds the Debian source package's .deb as a distribution would, from a fresh copy of
+# the tree with dpkg-buildpackage, the tests run by dh_auto_test; builds it again from
+# another copy without the tests (the two must be identical); checks it with lintian,
+# installs it with dpkg, runs debian/tests on what it installed, and removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/need_packages.sh
 
-need_packages "${BUILD_PACKAGES[@]}" dpkg-dev file man-db lintian
-# Every file in the package gets this time; the last commit's, unless the caller chose one.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+need_packages "${BUILD_PACKAGES[@]}" debhelper dpkg-dev git groff-base lintian man-db
 
-# The release preset's build without the tests, which the package does not hold.
-build_package() {
-  local build_dir=$1
-  cmake --preset release -B "$build_dir" -DLOOMWRIGHT_TESTS=OFF >/dev/null
-  cmake --build "$build_dir" -j 4 >/dev/null
-  (cd "$build_dir" && cpack -G DEB >/dev/null)
-}
-build_package build/package
-version=$(build/package/loomwright --version | sed -n 's/^loomwright //p')
-deb_name=loomwright_${version}-1_$(dpkg --print-architecture).deb
-package=build/package/$deb_name
-
-# A second build in a fresh directory: the same bytes, or the build depends on more than
-# its sources and SOURCE_DATE_EPOCH.
-again=build/package-again
-rm -rf "$again"
-build_package "$again"
-if ! cmp "$package" "$again/$deb_name"; then
-  echo "two builds with SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH gave different packages" >&2
+# debian/copyright repeats LICENSE: its holder, and its terms word for word.
+holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
+grep -qxF "Copyright: $holder" debian/copyright || { echo "debian/copyright lacks 'Copyright: $holder'" >&2; exit 1; }
+if ! diff <(sed -n '/^Permission is hereby granted/,$p' LICENSE | sed 's/^$/./; s/^/ /') \
+          <(sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d'); then
+  echo "debian/copyright's licence text is not LICENSE's" >&2
   exit 1
 fi
-rm -rf "$again"
-echo "two builds gave the same $deb_name"
+
+readonly work=build/debian-package
+jobs=$(nproc)
+((jobs <= 8)) || jobs=8
+
+# A copy of the tree as a fresh clone has it (what git tracks or would add, so no build/),
+# in DIR/loomwright; dpkg-buildpackage writes the packages beside it, in DIR.
+stage() {
+  local dir=$1
+  mkdir -p "$dir/loomwright"
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$dir/loomwright"
+}
+
+# dpkg-buildpackage -us -uc -b in DIR's copy, with DEB_BUILD_OPTIONS; its log in DIR.
+build_package() {
+  local dir=$1 options=$2
+  if ! (cd "$dir/loomwright" && DEB_BUILD_OPTIONS="parallel=$jobs $options" dpkg-buildpackage -us -uc -b) \
+    >"$dir/build.log" 2>&1; then
+    tail -n 60 "$dir/build.log" >&2
+    echo "dpkg-buildpackage failed; its whole log is $dir/build.log" >&2
+    exit 1
+  fi
+}
+
+rm -rf "$work"
+stage "$work/tested"
+build_package "$work/tested" ""
+# ctest's summary, or the tests did not run.
+grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/tested/build.log" ||
+  { echo "dh_auto_test ran no tests" >&2; exit 1; }
+
+version=$(cd "$work/tested/loomwright" && dpkg-parsechangelog --show-field Version)
+arch=$(dpkg --print-architecture)
+changes=$work/tested/loomwright_${version}_$arch.changes
+package=$work/tested/loomwright_${version}_$arch.deb
+
+# The same sources and SOURCE_DATE_EPOCH (debian/changelog's date) in another directory,
+# without the tests, which must change nothing in the packages: the same bytes, or the
+# build depends on more than its sources.
+stage "$work/untested"
+build_package "$work/untested" nocheck
+for deb in "$work"/tested/*.deb; do
+  if ! cmp "$deb" "$work/untested/$(basename "$deb")"; then
+    echo "two builds of the same sources gave different $(basename "$deb")" >&2
+    exit 1
+  fi
+  echo "two builds gave the same $(basename "$deb")"
+done
 
 dpkg-deb --field "$package" Package Version Section Maintainer Depends
 grep -q 'libstdc++6' <<<"$(dpkg-deb --field "$package" Depends)" || { echo "no C++ runtime dependency" >&2; exit 1; }
 
-# Errors and warnings fail the check; info and pedantic tags are shown.
-findings=$(lintian --pedantic --info --display-experimental "$package" 2>&1 | grep -v 'running with root privileges' || true)
-[ -z "$findings" ] || echo "$findings"
-if grep -q '^[EW]: ' <<<"$findings"; then
-  echo "lintian found errors or warnings" >&2
-  exit 1
-fi
+# Errors and warnings fail the check; info, pedantic and experimental tags are shown.
+lintian --pedantic --info --display-experimental --fail-on error,warning "$changes"
 echo "lintian --pedantic: no error, no warning"
 
 # Minimal images may tell dpkg to leave manual pages and documents out; they are part of the check.
@@ -53,38 +82,15 @@ fi
 dpkg -i "${include_paths[@]}" "$package"
 trap 'dpkg -r loomwright >/dev/null' EXIT
 
-for program in loomwright loomwright-ng; do
-  [ "$(command -v "$program")" = "/usr/bin/$program" ]
+# The compiler's and the C library's version strings are of no use in a program.
+for program in /usr/bin/loomwright /usr/bin/loomwright-ng; do
+  if readelf --section-headers --wide "$program" | grep -qF ' .comment '; then
+    echo "$program keeps its .comment section" >&2
+    exit 1
+  fi
 done
 
-# The installed programs on the installed sample: the converter byte for byte as the golden
-# case, then the guide, which decompiles and builds again byte for byte.
-sample=$(mktemp -d)
-cp -r /usr/share/doc/loomwright/examples/sample-list/. "$sample"
-(cd / && loomwright -C "$sample" >/dev/null)
-for expected in tests/cases/sample-list/expected/*; do
-  cmp "$expected" "$sample/$(basename "$expected")"
-done
-(cd / && loomwright-ng -C "$sample" make)
-loomwright-ng dump "$sample/INTER.NG" >"$sample/dump"
-grep -q '^header magic "NG"' "$sample/dump"
-loomwright-ng decompile "$sample/INTER.NG" "$sample/sources"
-loomwright-ng -C "$sample/sources" make MAKE.BAT
-cmp "$sample/INTER.NG" "$sample/sources/INTER.NG"
-rm -rf "$sample"
-echo "installed loomwright converted the sample list byte for byte; loomwright-ng built, dumped and rebuilt its guide"
-
-for page in loomwright loomwright-ng; do
-  path=$(man -w "$page")
-  echo "manual page: $path"
-  warnings=$(MANWIDTH=80 man --warnings -l "$path" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || { echo "$warnings" >&2; exit 1; }
-done
-
-for program in loomwright loomwright-ng; do
-  bash --norc -c "source /usr/share/bash-completion/completions/$program && complete -p $program" >/dev/null
-done
-echo "bash completion: both programs"
+debian/tests/installed-programs
 
 trap - EXIT
 dpkg -r loomwright
@@ -92,3 +98,7 @@ hash -r
 for program in loomwright loomwright-ng; do
   if command -v "$program" >/dev/null; then echo "$program is still installed" >&2; exit 1; fi
 done
+
+# The packages stay; the copies of the tree, with their builds, go.
+rm -rf "$work/tested/loomwright" "$work/untested"
+echo "the package: $package"
