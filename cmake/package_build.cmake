@@ -1,7 +1,10 @@
-# cmake/package_build.cmake - a build as Debian builds its packages: the hardening flags
-# that dpkg-buildflags gives (fortify, stack protector, relro, bindnow) and no .comment
-# section. Only the hardening flags are taken: the build type keeps its own optimisation,
-# and debugging information and file-prefix maps (which name this directory) stay out.
+# cmake/package_build.cmake - the release preset's programs, for an install from the source
+# tree, hardened as Debian builds its packages: the hardening flags that dpkg-buildflags
+# gives (fortify, stack protector, relro, bindnow) and no .comment section. Only the
+# hardening flags are taken: the build type keeps its own optimisation, and debugging
+# information and file-prefix maps (which name this directory) stay out. The Debian
+# package needs none of this: under dh, dpkg-buildflags gives the flags and dh_strip
+# drops .comment.
 option(LOOMWRIGHT_PACKAGE_BUILD "Build with Debian's hardening flags and without .comment sections" OFF)
 
 if(LOOMWRIGHT_PACKAGE_BUILD AND NOT WIN32)

@@ -312,7 +312,7 @@ const Verb* FindVerb(std::string_view name) {
 std::string ProgramHelp() {
   std::string text =
       "Usage: loomwright-ng [-C DIR] VERB [OPTION...] [OPERAND...]\n"
-      "Build Norton Guides databases (.ng) from their sources, and take them apart.\n"
+      "Read, search and build Norton Guides; write them as web sites.\n"
       "\n"
       "Verbs:\n";
   for (const Verb& verb : kVerbs) {

@@ -212,6 +212,28 @@ TEST(Documentation, TheSynopsisHasEveryVerbOfTheTableWithItsOperandsAndFlags) {
   EXPECT_EQ(table, VerbsOfSynopsis(rendered)) << "loomwright-ng(1)'s SYNOPSIS must follow the verb table";
 }
 
+// What whatis and apropos find and what --help says first are one sentence: a verb that
+// one of them leaves out stays hidden from a user searching for it.
+TEST(Documentation, TheManualPagesNameLineIsTheHelpsTagline) {
+  const std::string rendered = RenderedPage("loomwright-ng");
+  if (rendered.empty()) GTEST_SKIP() << "groff cannot render the page here";
+  const std::vector<std::string> lines = LinesOf(rendered);
+  const auto heading = std::find(lines.begin(), lines.end(), "NAME");
+  ASSERT_TRUE(heading != lines.end() && heading + 1 != lines.end());
+  const std::string& under_name = *(heading + 1);
+  const std::string name_line =
+      under_name.substr(std::min(under_name.find_first_not_of(' '), under_name.size()));
+
+  test_support::TempDir dir;
+  const std::vector<std::string> help = LinesOf(test_support::RunNg(dir.path(), {"--help"}).standard_output);
+  ASSERT_GE(help.size(), 2u);
+  std::string tagline = help[1];
+  ASSERT_FALSE(tagline.empty());
+  tagline[0] = textfile::AsciiLower(tagline[0]);
+  if (tagline.back() == '.') tagline.pop_back();
+  EXPECT_EQ("loomwright-ng - " + tagline, name_line);
+}
+
 TEST(Documentation, EveryHelpTextFitsEightyColumns) {
   test_support::TempDir dir;
   std::vector<std::pair<std::string, std::string>> texts = {
