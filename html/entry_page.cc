@@ -6,6 +6,7 @@
 
 #include "guide/display_text.h"
 #include "html/escape.h"
+#include "html/search_words.h"
 #include "html/text_render.h"
 
 namespace html {
@@ -146,6 +147,8 @@ void EntryPages::AppendLongEntry(SiteFiles& files, std::uint32_t page, const gui
           links_.push_back({reference.begin, reference.end, std::move(href), {}});
         }
       }
+      const std::size_t number = search_lines_ == nullptr ? 0 : search_lines_->Line(page, shown_line_.text);
+      if (number != 0) out += "<span id=\"" + LineAnchor(number) + "\">";
       const bool anchored = !anchor_.empty() && anchors.insert(anchor_).second;
       if (anchored) {
         out += "<span id=\"";
@@ -154,6 +157,7 @@ void EntryPages::AppendLongEntry(SiteFiles& files, std::uint32_t page, const gui
       }
       AppendShownLine(out, shown_line_, links_);
       if (anchored) out += "</span>";
+      if (number != 0) out += "</span>";
       files.Spill();
     }
     out += "</pre>\n";

@@ -10,6 +10,7 @@
 #include "html/page_skeleton.h"
 #include "html/site_files.h"
 #include "html/site_plan.h"
+#include "html/text_index.h"
 #include "html/text_render.h"
 
 namespace html {
@@ -23,6 +24,9 @@ class EntryPages {
   /// Writes the page of `page` into the file open in `files`. `record` is the record as
   /// read, or null with `damage` saying why it cannot be.
   void Write(SiteFiles& files, std::uint32_t page, const guide::Record* record, const std::string& damage);
+
+  /// Hands the long entries' lines to `lines` as they are written, each anchored as it says.
+  void IndexLinesInto(SearchLines* lines) { search_lines_ = lines; }
 
   /// The frame of a page: its title, breadcrumb and neighbours.
   PageFrame FrameOf(std::uint32_t page) const;
@@ -38,6 +42,7 @@ class EntryPages {
   const guide::GuideMap& map_;
   std::string guide_title_;
   const LineLinks* line_links_;
+  SearchLines* search_lines_ = nullptr;
   // Reused from line to line.
   ShownLine shown_line_;
   std::vector<TextReference> references_;

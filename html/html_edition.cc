@@ -18,6 +18,7 @@
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/style_sheet.h"
+#include "html/text_index.h"
 
 namespace html {
 
@@ -35,6 +36,8 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
   SiteFiles files(directory);
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
   EntryPages pages(plan, map, reader.header().title, list_site);
+  TextIndex text_index(files);
+  pages.IndexLinesInto(&text_index);
   guide::Record record;
   std::string damage, first_damage = map.first_damage();
   for (std::uint32_t page = 0; page < map.records().size(); ++page) {
@@ -43,13 +46,15 @@ void WriteWebEdition(const std::string& guide_path, const std::string& directory
     files.Open(plan.pages()[page].path);
     pages.Write(files, page, read ? &record : nullptr, damage);
     files.Close();
+    text_index.WriteReady(files);
   }
   WriteIndexPage(files, reader.header(), map, plan, first_damage);
   files.Open(kStyleSheet);
   files.text() += kStyleSheetText;
   files.Close();
   WriteSearchPage(files, reader.header());
-  WriteSearchIndex(files, plan, list_site);
+  text_index.Finish(files);
+  WriteSearchIndex(files, plan, map, list_site, text_index);
   files.Keep();
 }
 

@@ -12,7 +12,8 @@ namespace {
 constexpr char kSearchTitle[] = "Search";
 constexpr char kSearchForm[] =
     "<form class=\"search\" role=\"search\" action=\"search.html\" method=\"get\">\n"
-    "<label for=\"q\">Titles, interrupts and registers (<kbd>21/3D</kbd>, <kbd>INT 21 AH=3D</kbd>) "
+    "<label for=\"q\">Words of the text (<kbd>\"open existing\"</kbd> for a phrase, "
+    "<kbd>4D5Ah</kbd>), interrupts and registers (<kbd>21/3D</kbd>, <kbd>INT 21 AH=3D</kbd>) "
     "or table numbers</label>\n"
     "<input id=\"q\" name=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\">\n"
     "</form>\n"
@@ -36,6 +37,13 @@ std::string_view WithoutExtension(std::string_view path) {
   return path.substr(0, path.size() - (sizeof kPageExtension - 1));
 }
 
+// What an entry's title begins with: `INT 21/AH=3Dh`, the key as the list writes it.
+std::string KeyTitle(const SearchKey& key) {
+  std::string title = "INT " + key.interrupt;
+  for (const auto& [name, value] : key.registers) title += '/' + name + '=' + value + 'h';
+  return title;
+}
+
 }  // namespace
 
 void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
@@ -57,17 +65,21 @@ void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
   files.Close();
 }
 
-void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables* tables) {
+void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const guide::GuideMap& map,
+                      const SearchKeys* keys, const TextIndex& text) {
   files.Open(kSearchIndex);
   std::string& out = files.text();
   out += "var ";
   out += kSearchIndexVariable;
   out += " = {\"pages\": [";
   // A page is its stem and title after the directory it is in, which is written once
-  // for the pages that follow in it.
+  // for the pages that follow in it; an entry's key follows, and its title then leaves
+  // out what the key says.
   std::string_view directory;
   bool first = true;
-  for (const PagePlan& page : plan.pages()) {
+  SearchKey key;
+  for (std::uint32_t at = 0; at < plan.pages().size(); ++at) {
+    const PagePlan& page = plan.pages()[at];
     const std::string_view path = page.path;
     const std::size_t slash = path.rfind('/');
     const std::string_view in = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
@@ -82,14 +94,26 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables
     out += '[';
     AppendScriptString(out, WithoutExtension(name));
     out += ',';
-    AppendScriptString(out, page.title);
+    const bool keyed = keys != nullptr && keys->KeyOf(map.records()[at].offset, key) &&
+                       std::string_view(page.title).starts_with(KeyTitle(key));
+    AppendScriptString(out, std::string_view(page.title).substr(keyed ? KeyTitle(key).size() : 0));
+    if (keyed) {
+      out += ',';
+      AppendScriptString(out, key.interrupt);
+      for (const auto& [name_of, value] : key.registers) {
+        out += ',';
+        AppendScriptString(out, name_of);
+        out += ',';
+        AppendScriptString(out, value);
+      }
+    }
     out += ']';
     files.Spill();
   }
   out += "\n],\n\"tables\": [";
-  if (tables != nullptr) {
+  if (keys != nullptr) {
     first = true;
-    tables->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
+    keys->ForEachTable([&](const std::string& number, std::uint32_t offset, const std::string& anchor) {
       const std::uint32_t page = plan.PageAt(offset);
       if (page == kNoPage) return;
       out += first ? "\n[" : ",\n[";
@@ -101,7 +125,25 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const SearchTables
       files.Spill();
     });
   }
-  out += "\n]};\n";
+  out += "\n],\n\"shards\": ";
+  AppendScriptString(out, std::string(kShardDirectory) + '/');
+  out += ",\n\"words\": [";
+  first = true;
+  for (const std::string& word : text.word_shards()) {
+    out += first ? "" : ",";
+    first = false;
+    AppendScriptString(out, word);
+    files.Spill();
+  }
+  out += "],\n\"lines\": [";
+  first = true;
+  for (const std::uint32_t page : text.line_shards()) {
+    out += first ? "" : ",";
+    first = false;
+    out += std::to_string(page);
+    files.Spill();
+  }
+  out += "]};\n";
   files.Close();
 }
 

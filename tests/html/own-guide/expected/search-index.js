@@ -9,9 +9,14 @@ var searchIndex = {"pages": [
 ["Warp","Warp"],
 ["Weft","Weft"],
 ["Selvage","Selvage"],
+["Heddles","Heddles"],
+["Shuttle","Shuttle"],
 "Odds-Ends",
 ["CON-2","CON"],
 ["Colours","Colours <&>"]
 ],
 "tables": [
-]};
+],
+"shards": "search_index/",
+"words": [""],
+"lines": [1]};

@@ -1,0 +1,172 @@
+// html/text_index.cc - the full-text index, built as the pages are written.
+//
+// A posting is one number per place: twice the distance from the word's last place on the
+// same page, or, on a page of its own, twice the distance from its last page plus one,
+// followed by its place there. So a word seen often costs a byte or so a place.
+#include "html/text_index.h"
+
+#include <algorithm>
+
+#include "html/search_script.h"
+#include "html/search_words.h"
+#include "textfile/code_page_437.h"
+
+namespace html {
+
+namespace {
+
+constexpr std::uint32_t kDigitBase = 45;
+constexpr char kFirstDigit = 0x23;
+constexpr char kSkippedDigit = '\\';
+constexpr char kWordShardStem[] = "words";
+constexpr char kLineShardStem[] = "lines";
+constexpr char kShardEnd[] = "});\n";
+
+char DigitCharacter(std::uint32_t digit) {
+  const char shown = static_cast<char>(kFirstDigit + digit);
+  return shown >= kSkippedDigit ? static_cast<char>(shown + 1) : shown;
+}
+
+std::string ShardPath(const char* stem, std::size_t number) {
+  return std::string(kShardDirectory) + '/' + stem + std::to_string(number) + ".js";
+}
+
+void AppendShardStart(std::string& out, std::string_view kind, std::size_t number) {
+  out += kShardCallback;
+  out += '.';
+  out += kind;
+  out += '(';
+  out += std::to_string(number);
+  out += ",{";
+}
+
+// One displayed line as the lines shard holds it: blank runs as one blank, none at either
+// end, UTF-8, escaped for a script string.
+void AppendShardLine(std::string& out, std::string_view shown) {
+  bool blank = false;
+  bool any = false;
+  for (const char byte : shown) {
+    if (byte == ' ') {
+      blank = any;
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    any = true;
+    if (byte == '"' || byte == '\\') out += '\\';
+    out += textfile::cp437::Utf8Of(static_cast<unsigned char>(byte));
+  }
+}
+
+}  // namespace
+
+void AppendPostingNumber(std::string& out, std::uint32_t number) {
+  while (number >= kDigitBase) {
+    out += DigitCharacter(kDigitBase + number % kDigitBase);
+    number /= kDigitBase;
+  }
+  out += DigitCharacter(number);
+}
+
+TextIndex::TextIndex(SiteFiles& files) { files.MakeDirectory(kShardDirectory); }
+
+std::size_t TextIndex::Line(std::uint32_t page, std::string_view shown) {
+  if (page != page_) {
+    EndPage();
+    page_ = page;
+    line_ = 0;
+    place_ = 0;
+    separators_ = 0;
+    if (lines_first_ == kNoPage) lines_first_ = page;
+    if (!lines_.empty() && lines_.back() != '{') lines_ += ',';
+    lines_ += '"' + std::to_string(page) + "\":\"";
+  }
+  ++line_;
+  bool holds_word = false;
+  ForEachSearchWord(shown, [&](std::string_view word) {
+    holds_word = true;
+    auto found = words_.find(word);
+    if (found == words_.end()) found = words_.emplace(std::string(word), Postings()).first;
+    Postings& postings = found->second;
+    if (postings.page != page) {
+      AppendPostingNumber(postings.code, 2 * (page - postings.page) + 1);
+      AppendPostingNumber(postings.code, place_);
+    } else {
+      AppendPostingNumber(postings.code, 2 * (place_ - postings.place));
+    }
+    postings.page = page;
+    postings.place = place_++;
+  });
+  if (!holds_word) return 0;
+  // A line without a word is never shown: it stays empty, but keeps its place.
+  for (; separators_ + 1 < line_; ++separators_) lines_ += "\\n";
+  AppendShardLine(lines_, shown);
+  return line_;
+}
+
+void TextIndex::EndPage() {
+  if (page_ == kNoPage) return;
+  lines_ += '"';
+  page_ = kNoPage;
+}
+
+void TextIndex::WriteReady(SiteFiles& files) {
+  EndPage();
+  if (lines_.size() >= kLineShardBytes) WriteLineShard(files);
+}
+
+void TextIndex::WriteLineShard(SiteFiles& files) {
+  if (lines_first_ == kNoPage) return;
+  files.Open(ShardPath(kLineShardStem, line_shards_.size()));
+  std::string& out = files.text();
+  AppendShardStart(out, kLineShardStem, line_shards_.size());
+  out += lines_;
+  out += kShardEnd;
+  files.Close();
+  line_shards_.push_back(lines_first_);
+  lines_.clear();
+  lines_first_ = kNoPage;
+}
+
+void TextIndex::Finish(SiteFiles& files) {
+  EndPage();
+  WriteLineShard(files);
+  std::vector<std::pair<std::string_view, const std::string*>> sorted;
+  sorted.reserve(words_.size());
+  for (const auto& [word, postings] : words_) sorted.emplace_back(word, &postings.code);
+  std::sort(sorted.begin(), sorted.end());
+  std::size_t in_shard = 0;
+  bool open = false;
+  for (const auto& [word, code] : sorted) {
+    if (!open) {
+      files.Open(ShardPath(kWordShardStem, word_shards_.size()));
+      AppendShardStart(files.text(), kWordShardStem, word_shards_.size());
+      word_shards_.emplace_back(word_shards_.empty() ? std::string_view() : word);
+      open = true;
+      in_shard = 0;
+    } else {
+      files.text() += ',';
+    }
+    // Words are letters and digits, postings codes never a quote or a backslash.
+    std::string& out = files.text();
+    out += '"';
+    out += word;
+    out += "\":\"";
+    out += *code;
+    out += '"';
+    files.Spill();
+    in_shard += word.size() + code->size() + 6;
+    if (in_shard >= kWordShardBytes) {
+      files.text() += kShardEnd;
+      files.Close();
+      open = false;
+    }
+  }
+  if (open) {
+    files.text() += kShardEnd;
+    files.Close();
+  }
+  words_.clear();
+}
+
+}  // namespace html
