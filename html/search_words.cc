@@ -44,15 +44,15 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-struct FoldTable {
-  std::array<std::string, 256> folded;
-  FoldTable() {
-    for (std::size_t byte = 0; byte < folded.size(); ++byte) {
-      const char32_t code = textfile::cp437::Utf16Of(static_cast<unsigned char>(byte));
-      if (IsWordCharacter(code)) AppendUtf8(folded[byte], Folded(code));
-    }
+FoldedWordBytes FoldTable() {
+  FoldedWordBytes folded;
+  for (std::size_t byte = 0; byte < folded.utf8.size(); ++byte) {
+    const char32_t code = textfile::cp437::Utf16Of(static_cast<unsigned char>(byte));
+    if (IsWordCharacter(code)) AppendUtf8(folded.utf8[byte], Folded(code));
+    if (folded.utf8[byte].size() == 1) folded.ascii[byte] = folded.utf8[byte][0];
   }
-};
+  return folded;
+}
 
 bool IsHexDigit(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f'); }
 bool IsDecimalDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -81,14 +81,10 @@ std::string HexForm(std::string_view digits) {
 
 }  // namespace
 
-namespace search_words_detail {
-
-std::string_view FoldedWordByte(unsigned char byte) {
-  static const FoldTable table;
-  return table.folded[byte];
+const FoldedWordBytes& FoldedWordBytesTable() {
+  static const FoldedWordBytes table = FoldTable();
+  return table;
 }
-
-}  // namespace search_words_detail
 
 void NormaliseSearchWord(std::string& word) {
   const std::string_view text = word;
@@ -103,8 +99,9 @@ void NormaliseSearchWord(std::string& word) {
 }
 
 bool HoldsSearchWord(std::string_view shown) {
+  const FoldedWordBytes& table = FoldedWordBytesTable();
   for (const char byte : shown)
-    if (!search_words_detail::FoldedWordByte(static_cast<unsigned char>(byte)).empty()) return true;
+    if (!table.utf8[static_cast<unsigned char>(byte)].empty()) return true;
   return false;
 }
 

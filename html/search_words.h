@@ -11,6 +11,7 @@
 // ways.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,28 +34,38 @@ void NormaliseSearchWord(std::string& word);
 /// begins with a capital L.
 std::string LineAnchor(std::size_t number);
 
-namespace search_words_detail {
-
-/// A byte's folded form in UTF-8 when it is a word byte, else empty.
-std::string_view FoldedWordByte(unsigned char byte);
-
-}  // namespace search_words_detail
+/// Each byte's folded form in UTF-8 when it is part of a word, else empty; and the same
+/// for the bytes whose form is one ASCII byte alone, 0 for the rest.
+struct FoldedWordBytes {
+  std::array<std::string, 256> utf8;
+  std::array<char, 256> ascii{};
+};
+const FoldedWordBytes& FoldedWordBytesTable();
 
 template <typename Word>
 void ForEachSearchWord(std::string_view shown, Word&& word) {
+  const FoldedWordBytes& table = FoldedWordBytesTable();
   std::string folded;
-  for (std::size_t at = 0; at <= shown.size(); ++at) {
-    const std::string_view part =
-        at < shown.size() ? search_words_detail::FoldedWordByte(static_cast<unsigned char>(shown[at]))
-                          : std::string_view();
-    if (!part.empty()) {
-      folded += part;
-      continue;
-    }
-    if (folded.empty()) continue;
-    NormaliseSearchWord(folded);
-    word(std::string_view(folded));
+  const std::size_t size = shown.size();
+  for (std::size_t at = 0; at < size;) {
+    while (at < size && table.utf8[static_cast<unsigned char>(shown[at])].empty()) ++at;
+    if (at == size) break;
     folded.clear();
+    bool digit = false;
+    for (; at < size; ++at) {
+      const auto byte = static_cast<unsigned char>(shown[at]);
+      if (const char ascii = table.ascii[byte]; ascii != 0) {
+        folded.push_back(ascii);
+        digit = digit || (ascii >= '0' && ascii <= '9');
+      } else if (!table.utf8[byte].empty()) {
+        folded += table.utf8[byte];
+      } else {
+        break;
+      }
+    }
+    // Only a word with a digit or a last `h` can be a hex value.
+    if (digit || folded.back() == 'h') NormaliseSearchWord(folded);
+    word(std::string_view(folded));
   }
 }
 

@@ -21,6 +21,10 @@ constexpr char kSkippedDigit = '\\';
 constexpr char kWordShardStem[] = "words";
 constexpr char kLineShardStem[] = "lines";
 constexpr char kShardEnd[] = "});\n";
+constexpr std::size_t kFirstSlots = 1024;  // a power of two
+// FNV-1a, 32 bits.
+constexpr std::uint32_t kHashStart = 2166136261U;
+constexpr std::uint32_t kHashPrime = 16777619U;
 
 char DigitCharacter(std::uint32_t digit) {
   const char shown = static_cast<char>(kFirstDigit + digit);
@@ -44,15 +48,25 @@ void AppendShardStart(std::string& out, std::string_view kind, std::size_t numbe
 // end, UTF-8, escaped for a script string.
 void AppendShardLine(std::string& out, std::string_view shown) {
   bool blank = false;
-  bool any = false;
-  for (const char byte : shown) {
-    if (byte == ' ') {
-      blank = any;
+  for (std::size_t at = shown.find_first_not_of(' '); at < shown.size();) {
+    if (shown[at] == ' ') {
+      blank = true;
+      ++at;
       continue;
     }
     if (blank) out += ' ';
     blank = false;
-    any = true;
+    // Plain ASCII goes in runs.
+    std::size_t end = at;
+    while (end < shown.size() && shown[end] > ' ' && shown[end] < 0x7F && shown[end] != '"' &&
+           shown[end] != '\\')
+      ++end;
+    if (end > at) {
+      out.append(shown, at, end - at);
+      at = end;
+      continue;
+    }
+    const char byte = shown[at++];
     if (byte == '"' || byte == '\\') out += '\\';
     out += textfile::cp437::Utf8Of(static_cast<unsigned char>(byte));
   }
@@ -68,7 +82,34 @@ void AppendPostingNumber(std::string& out, std::uint32_t number) {
   out += DigitCharacter(number);
 }
 
-TextIndex::TextIndex(SiteFiles& files) { files.MakeDirectory(kShardDirectory); }
+TextIndex::TextIndex(SiteFiles& files) : slots_(kFirstSlots) { files.MakeDirectory(kShardDirectory); }
+
+TextIndex::Postings& TextIndex::PostingsOf(std::string_view word) {
+  std::uint32_t hash = kHashStart;
+  for (const char byte : word) hash = (hash ^ static_cast<unsigned char>(byte)) * kHashPrime;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot slot = slots_[at];
+    if (slot.word == 0) break;
+    if (slot.hash == hash && words_[slot.word - 1].word == word) return words_[slot.word - 1];
+  }
+  words_.push_back({std::string(word), kNoPage, 0, {}});
+  if (2 * words_.size() > slots_.size()) {
+    // Half full at most, so that a probe ends soon.
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.word != 0) {
+        std::size_t at = slot.hash & (slots_.size() - 1);
+        while (slots_[at].word != 0) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+      }
+  }
+  std::size_t at = hash & (slots_.size() - 1);
+  while (slots_[at].word != 0) at = (at + 1) & (slots_.size() - 1);
+  slots_[at] = {hash, static_cast<std::uint32_t>(words_.size())};
+  return words_.back();
+}
 
 std::size_t TextIndex::Line(std::uint32_t page, std::string_view shown) {
   if (page != page_) {
@@ -85,9 +126,7 @@ std::size_t TextIndex::Line(std::uint32_t page, std::string_view shown) {
   bool holds_word = false;
   ForEachSearchWord(shown, [&](std::string_view word) {
     holds_word = true;
-    auto found = words_.find(word);
-    if (found == words_.end()) found = words_.emplace(std::string(word), Postings()).first;
-    Postings& postings = found->second;
+    Postings& postings = PostingsOf(word);
     if (postings.page != page) {
       AppendPostingNumber(postings.code, 2 * (page - postings.page) + 1);
       AppendPostingNumber(postings.code, place_);
@@ -133,7 +172,7 @@ void TextIndex::Finish(SiteFiles& files) {
   WriteLineShard(files);
   std::vector<std::pair<std::string_view, const std::string*>> sorted;
   sorted.reserve(words_.size());
-  for (const auto& [word, postings] : words_) sorted.emplace_back(word, &postings.code);
+  for (const Postings& postings : words_) sorted.emplace_back(postings.word, &postings.code);
   std::sort(sorted.begin(), sorted.end());
   std::size_t in_shard = 0;
   bool open = false;
@@ -167,6 +206,7 @@ void TextIndex::Finish(SiteFiles& files) {
     files.Close();
   }
   words_.clear();
+  slots_.clear();
 }
 
 }  // namespace html

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "html/site_files.h"
@@ -67,19 +66,24 @@ class TextIndex final : public SearchLines {
  private:
   static constexpr std::uint32_t kNoPage = 0xFFFFFFFF;
   struct Postings {
+    std::string word;
     std::uint32_t page = kNoPage;  // the last page the word was seen on
     std::uint32_t place = 0;       // and its place there
     std::string code;
   };
-  struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+  // An open-addressed table of words, since a word is looked up for every word of the
+  // text: a slot holds a hash's low half and the word's index in words_ plus one.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t word = 0;
   };
 
+  Postings& PostingsOf(std::string_view word);
   void EndPage();
   void WriteLineShard(SiteFiles& files);
 
-  std::unordered_map<std::string, Postings, WordHash, std::equal_to<>> words_;
+  std::vector<Postings> words_;
+  std::vector<Slot> slots_;
   std::uint32_t page_ = kNoPage;  // the page whose lines come in
   std::size_t line_ = 0;          // its lines so far
   std::uint32_t place_ = 0;       // its words so far

@@ -24,9 +24,9 @@ struct SearchShards {
     std::uint32_t place = 0;  // in words from the page's first
     bool operator==(const Place&) const = default;
   };
-  std::map<std::string, std::vector<Place>> words;         // in page and place order
+  std::map<std::string, std::vector<Place>> words;          // in page and place order
   std::map<std::uint32_t, std::vector<std::string>> lines;  // UTF-8, "" for a line without a word
-  std::vector<std::string> faults;                         // what could not be read
+  std::vector<std::string> faults;                          // what could not be read
 };
 /// Reads the shards among `files` (ReadSite()): every search_index/wordsN.js and linesN.js.
 SearchShards ReadSearchShards(const std::map<std::string, std::string>& files);
