@@ -24,14 +24,22 @@ constexpr char kSearchForm[] =
 
 // A string in the index: UTF-8 in double quotes. Code page 437 maps no byte to a quote,
 // a backslash or a line end other than themselves.
-void AppendScriptString(std::string& out, std::string_view cp437) {
-  out += '"';
+void AppendScriptText(std::string& out, std::string_view cp437) {
   for (const char byte : cp437) {
     if (byte == '"' || byte == '\\') out += '\\';
     out += textfile::cp437::Utf8Of(static_cast<unsigned char>(byte));
   }
+}
+
+void AppendScriptString(std::string& out, std::string_view cp437) {
+  out += '"';
+  AppendScriptText(out, cp437);
   out += '"';
 }
+
+// Between the fields of a page: a tab, which code page 437 shows as a glyph, so no text
+// holds one.
+constexpr char kFieldSeparator = '\t';
 
 std::string_view WithoutExtension(std::string_view path) {
   return path.substr(0, path.size() - (sizeof kPageExtension - 1));
@@ -72,9 +80,9 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const guide::Guide
   out += "var ";
   out += kSearchIndexVariable;
   out += " = {\"pages\": [";
-  // A page is its stem and title after the directory it is in, which is written once
-  // for the pages that follow in it; an entry's key follows, and its title then leaves
-  // out what the key says.
+  // A page is its stem and title, between tabs, after the directory it is in, which is
+  // written once for the pages that follow in it; an entry's interrupt and registers
+  // follow, and its title then leaves out what they say.
   std::string_view directory;
   bool first = true;
   SearchKey key;
@@ -91,23 +99,23 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const guide::Guide
       AppendScriptString(out, directory);
       out += ",\n";
     }
-    out += '[';
-    AppendScriptString(out, WithoutExtension(name));
-    out += ',';
+    out += '"';
+    AppendScriptText(out, WithoutExtension(name));
+    out += kFieldSeparator;
     const bool keyed = keys != nullptr && keys->KeyOf(map.records()[at].offset, key) &&
                        std::string_view(page.title).starts_with(KeyTitle(key));
-    AppendScriptString(out, std::string_view(page.title).substr(keyed ? KeyTitle(key).size() : 0));
+    AppendScriptText(out, std::string_view(page.title).substr(keyed ? KeyTitle(key).size() : 0));
     if (keyed) {
-      out += ',';
-      AppendScriptString(out, key.interrupt);
+      out += kFieldSeparator;
+      out += key.interrupt;
       for (const auto& [name_of, value] : key.registers) {
-        out += ',';
-        AppendScriptString(out, name_of);
-        out += ',';
-        AppendScriptString(out, value);
+        out += kFieldSeparator;
+        out += name_of;
+        out += kFieldSeparator;
+        out += value;
       }
     }
-    out += ']';
+    out += '"';
     files.Spill();
   }
   out += "\n],\n\"tables\": [";

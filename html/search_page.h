@@ -39,6 +39,7 @@ void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header);
 
 /// Writes search-index.js: every page's path and title (an entry's key given apart, and
 /// the title after it), the tables of `keys` (may be null), and the shards of `text`.
+/// Every page and table is there, so that keys and titles are found without a shard.
 void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const guide::GuideMap& map,
                       const SearchKeys* keys, const TextIndex& text);
 

@@ -4,14 +4,14 @@
 namespace html {
 
 // A page opened from disk (file://) may not fetch a file, so the index comes as scripts:
-// search-index.js, loaded before this one, holds {"pages": ["int/21", ["3D", " - DOS 2+
-// - ...", "21", "AH", "3D"], ...], "tables": [[number, page, anchor], ...], "shards":
+// search-index.js, loaded before this one, holds {"pages": ["int/21", "3D\t - DOS 2+ -
+// ...\t21\tAH\t3D", ...], "tables": [[number, page, anchor], ...], "shards":
 // directory, "words": [first word of each word shard], "lines": [first page of each lines
-// shard]}. A page is its name without ".html" and its title, in the directory the string
-// before it names; an entry of the Interrupt List carries its key, interrupt and
-// registers, and its title is then what follows `INT 21/AH=3Dh`. A table names its page by
-// its place among them. The shards are loaded when a query needs them, as <script>
-// elements that hand their data to window.searchShards.
+// shard]}. A page is its name without ".html" and its title between tabs, in the
+// directory the string without a tab before it names; an entry of the Interrupt List carries its key,
+// interrupt and registers, and its title is then what follows `INT 21/AH=3Dh`. A table names its page by its
+// place among them. The shards are loaded when a query needs them, as <script> elements that hand their data
+// to window.searchShards.
 //
 // How results are ranked, best first:
 //   0  a table whose number is the query ("01402", "#01402", "Table 01402")
@@ -32,16 +32,19 @@ namespace html {
 const std::string_view kSearchScriptText = R"js("use strict";
 (function () {
   var index = window.searchIndex || { pages: [], tables: [], shards: "", words: [""], lines: [] };
-  var shownAtOnce = 20;
+  var shownAtOnce = 10;
+  // A query looks up this many of its words at most, so that it loads a bounded index.
+  var mostWords = 8;
   var input = document.getElementById("q");
   var status = document.getElementById("status");
   var results = document.getElementById("results");
 
   var pages = [];
   var directory = "";
-  index.pages.forEach(function (row) {
-    if (typeof row === "string") {
-      directory = row ? row + "/" : "";
+  index.pages.forEach(function (text) {
+    var row = text.split("\t");
+    if (row.length === 1) {
+      directory = text ? text + "/" : "";
       return;
     }
     var page = { path: directory + row[0] + ".html", title: row[1], key: null, keyText: "" };
@@ -172,10 +175,15 @@ const std::string_view kSearchScriptText = R"js("use strict";
   }
 
   // The query's words and phrases: each a list of words, each word a list of forms.
+  // Words past mostWords are left out, and units.cut says so.
   function parseText(query) {
-    var units = [], seen = {};
+    var units = [], seen = {}, count = 0;
+    units.cut = false;
     query.toLowerCase().split('"').forEach(function (part, at) {
-      var words = (part.match(wordPattern) || []).map(formsOf);
+      var words = (part.match(wordPattern) || []).filter(function () {
+        units.cut = units.cut || count >= mostWords;
+        return count++ < mostWords;
+      }).map(formsOf);
       var parts = at % 2 === 1 ? [words] : words.map(function (word) { return [word]; });
       parts.forEach(function (unit) {
         var name = JSON.stringify(unit);
@@ -405,11 +413,12 @@ const std::string_view kSearchScriptText = R"js("use strict";
     if (more) more.parentNode.removeChild(more);
   }
 
-  function sayFound(found, shown) {
-    status.textContent = found.length === 0 ? "Nothing found." :
+  function sayFound(found, shown, units) {
+    status.textContent = (found.length === 0 ? "Nothing found." :
         found.length === 1 ? "1 result." :
         found.length > shown ? found.length + " results; the first " + shown + " are shown." :
-        found.length + " results.";
+        found.length + " results.") +
+        (units.cut ? " Only the first " + mostWords + " words of the text were looked up." : "");
   }
 
   // Shows results [from, from + shownAtOnce) of `found`, once their lines are loaded.
@@ -424,7 +433,7 @@ const std::string_view kSearchScriptText = R"js("use strict";
           if (mine !== generation) return;
           shown.forEach(function (result) { results.appendChild(resultItem(result, units)); });
           var end = from + shown.length;
-          sayFound(found, end);
+          sayFound(found, end, units);
           if (end < found.length) {
             var more = document.createElement("button");
             more.id = "more";

@@ -21,6 +21,7 @@ constexpr char kSkippedDigit = '\\';
 constexpr char kWordShardStem[] = "words";
 constexpr char kLineShardStem[] = "lines";
 constexpr char kShardEnd[] = "});\n";
+constexpr std::size_t kWordOverhead = 6;   // "":"",
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
 // FNV-1a, 32 bits.
 constexpr std::uint32_t kHashStart = 2166136261U;
@@ -177,6 +178,14 @@ void TextIndex::Finish(SiteFiles& files) {
   std::size_t in_shard = 0;
   bool open = false;
   for (const auto& [word, code] : sorted) {
+    // A shard ends before the word that would take it past its size, so only a word
+    // bigger than a shard on its own makes one bigger.
+    const std::size_t size = word.size() + code->size() + kWordOverhead;
+    if (open && in_shard + size > kWordShardBytes) {
+      files.text() += kShardEnd;
+      files.Close();
+      open = false;
+    }
     if (!open) {
       files.Open(ShardPath(kWordShardStem, word_shards_.size()));
       AppendShardStart(files.text(), kWordShardStem, word_shards_.size());
@@ -194,12 +203,7 @@ void TextIndex::Finish(SiteFiles& files) {
     out += *code;
     out += '"';
     files.Spill();
-    in_shard += word.size() + code->size() + 6;
-    if (in_shard >= kWordShardBytes) {
-      files.text() += kShardEnd;
-      files.Close();
-      open = false;
-    }
+    in_shard += size;
   }
   if (open) {
     files.text() += kShardEnd;

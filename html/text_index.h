@@ -9,8 +9,9 @@
 //                first), as numbers in a compact text code;
 //   lines<N>.js  the pages' lines in page order, blank runs cut to one blank, from which
 //                the script takes the snippet of a result and the line it opens at.
-// A word shard is cut once it holds kWordShardBytes, a lines shard once it holds
-// kLineShardBytes, so what one query loads is bounded by its words, not by the guide.
+// A word shard holds at most kWordShardBytes (or one word that takes more), a lines shard
+// is cut once it holds kLineShardBytes, so what one query loads is bounded by its words
+// and the results it shows, not by the guide.
 //
 // Memory: the postings of the whole guide stay in memory until Finish(), about the size of
 // the word shards they become (some 0.45 KB per KB of a guide's text, since a word's place
@@ -33,7 +34,7 @@ namespace html {
 /// Where the shards go, at the site's root. No page directory can take this name, since
 /// page names are ASCII letters, digits and `-` only.
 inline constexpr char kShardDirectory[] = "search_index";
-inline constexpr std::size_t kWordShardBytes = 24 * 1024;
+inline constexpr std::size_t kWordShardBytes = 16 * 1024;
 inline constexpr std::size_t kLineShardBytes = 8 * 1024;
 
 /// What the pages tell the search of the text they show.

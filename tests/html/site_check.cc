@@ -317,13 +317,20 @@ std::vector<std::string> BrokenLinks(const fs::path& root) {
     std::vector<std::string> page_paths;
     std::string directory;
     for (const IndexRow& row : IndexRows(script.substr(0, tables_at))) {
-      if (row.alone) {
-        directory = row.values[0].empty() ? "" : row.values[0] + "/";
-      } else if (row.values.size() == 2 || (row.values.size() > 2 && row.values.size() % 2 == 1)) {
-        page_paths.push_back(directory + row.values[0] + ".html");
+      // A page is its fields between tabs: name and title, then a key's values in pairs
+      // after its interrupt; a string without a tab names the directory.
+      std::vector<std::string> fields;
+      for (std::size_t start = 0, end = 0; row.alone && end != std::string::npos; start = end + 1) {
+        end = row.values[0].find('\t', start);
+        fields.push_back(row.values[0].substr(start, end == std::string::npos ? end : end - start));
+      }
+      if (fields.size() == 1) {
+        directory = fields[0].empty() ? "" : fields[0] + "/";
+      } else if (fields.size() == 2 || (fields.size() > 2 && fields.size() % 2 == 1)) {
+        page_paths.push_back(directory + fields[0] + ".html");
         check("search-index.js", page_paths.back());
       } else {
-        broken.push_back("search-index.js: a page row of " + std::to_string(row.values.size()) + " values");
+        broken.push_back("search-index.js: a page of " + std::to_string(fields.size()) + " fields");
       }
     }
     for (const IndexRow& row : IndexRows(script.substr(tables_at))) {

@@ -1,16 +1,19 @@
 "use strict";
 (function () {
   var index = window.searchIndex || { pages: [], tables: [], shards: "", words: [""], lines: [] };
-  var shownAtOnce = 20;
+  var shownAtOnce = 10;
+  // A query looks up this many of its words at most, so that it loads a bounded index.
+  var mostWords = 8;
   var input = document.getElementById("q");
   var status = document.getElementById("status");
   var results = document.getElementById("results");
 
   var pages = [];
   var directory = "";
-  index.pages.forEach(function (row) {
-    if (typeof row === "string") {
-      directory = row ? row + "/" : "";
+  index.pages.forEach(function (text) {
+    var row = text.split("\t");
+    if (row.length === 1) {
+      directory = text ? text + "/" : "";
       return;
     }
     var page = { path: directory + row[0] + ".html", title: row[1], key: null, keyText: "" };
@@ -141,10 +144,15 @@
   }
 
   // The query's words and phrases: each a list of words, each word a list of forms.
+  // Words past mostWords are left out, and units.cut says so.
   function parseText(query) {
-    var units = [], seen = {};
+    var units = [], seen = {}, count = 0;
+    units.cut = false;
     query.toLowerCase().split('"').forEach(function (part, at) {
-      var words = (part.match(wordPattern) || []).map(formsOf);
+      var words = (part.match(wordPattern) || []).filter(function () {
+        units.cut = units.cut || count >= mostWords;
+        return count++ < mostWords;
+      }).map(formsOf);
       var parts = at % 2 === 1 ? [words] : words.map(function (word) { return [word]; });
       parts.forEach(function (unit) {
         var name = JSON.stringify(unit);
@@ -374,11 +382,12 @@
     if (more) more.parentNode.removeChild(more);
   }
 
-  function sayFound(found, shown) {
-    status.textContent = found.length === 0 ? "Nothing found." :
+  function sayFound(found, shown, units) {
+    status.textContent = (found.length === 0 ? "Nothing found." :
         found.length === 1 ? "1 result." :
         found.length > shown ? found.length + " results; the first " + shown + " are shown." :
-        found.length + " results.";
+        found.length + " results.") +
+        (units.cut ? " Only the first " + mostWords + " words of the text were looked up." : "");
   }
 
   // Shows results [from, from + shownAtOnce) of `found`, once their lines are loaded.
@@ -393,7 +402,7 @@
           if (mine !== generation) return;
           shown.forEach(function (result) { results.appendChild(resultItem(result, units)); });
           var end = from + shown.length;
-          sayFound(found, end);
+          sayFound(found, end, units);
           if (end < found.length) {
             var more = document.createElement("button");
             more.id = "more";
