@@ -3,7 +3,9 @@
 # guide of a synthetic list in the real list's shape (1x is about 8,000 entries), made
 # with the converter and `loomwright-ng make`. Prints the pairs' ratios (html over dump),
 # the peak memory of each, and what the site holds: its pages, its bytes and the size of
-# its search index. Exits 1 when a target is missed, 2 when the run itself goes wrong.
+# its search index. Then, where Chromium is installed, bench/search_benchmark.py times
+# a first query after a cold page load on each site and counts the index it loads.
+# Exits 1 when a target is missed, 2 when the run itself goes wrong.
 #
 # Environment:
 #   LOOMWRIGHT     the converter; LOOMWRIGHT_NG the toolchain. When either is unset, a
@@ -12,6 +14,7 @@
 #   SCALES         list sizes, smallest first (default "1 4"): memory must stay flat
 #   REPEATS        timed pairs per size (default 7)
 #   SEED           generator seed (default 1)
+#   CHROMIUM       the browser for the search's timings (default chromium; none: skipped)
 set -euo pipefail
 export LC_ALL=C
 
@@ -25,10 +28,11 @@ readonly repeats="${REPEATS:-7}"
 readonly seed="${SEED:-1}"
 readonly time_command=/usr/bin/time
 
-# The targets: html at most 10 times dump (median of the pairs, at every size), and the
-# search index of the 1x list under 1 MB.
+# The targets: html at most 10 times dump (median of the pairs, at every size); the
+# search index (search-index.js and its shards) adds at most 40% to the rest of the
+# site; at 1x a query takes under 200 ms and loads at most 1 MB of it.
 readonly max_dump_ratio=10
-readonly max_index_bytes=1000000
+readonly max_index_percent=40
 
 fail() {
   echo "html_benchmark: $*" >&2
@@ -78,6 +82,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 status=0
 : >"$bench_dir/links"
+: >"$bench_dir/searches"
 printf '| scale | guide MB | pages | site MB | index KB | dump s | html s | ratio min | ratio median | ratio max | dump KB | html KB |\n'
 printf '|------:|---------:|------:|--------:|---------:|-------:|-------:|----------:|-------------:|----------:|--------:|--------:|\n'
 for scale in "${scales[@]}"; do
@@ -122,7 +127,17 @@ print(f"{item_links} of {items} SeeAlso: items and {mention_links} of {mentions}
 COUNT
 )
   site_bytes=$(du -sb "$site" | cut -f1)
-  index_bytes=$(stat -c %s "$site/search-index.js")
+  index_bytes=$(du -sb "$site/search-index.js" "$site/search_index" | awk '{ n += $1 } END { print n }')
+  if command -v "${CHROMIUM:-chromium}" >/dev/null; then
+    echo "${scale}x:" >>"$bench_dir/searches"
+    search_status=0
+    python3 "$bench_source/search_benchmark.py" "$site" >>"$bench_dir/searches" || search_status=$?
+    # The per-query targets are the real list's, which 1x stands for.
+    if [[ "$scale" == 1 && $search_status -ne 0 ]]; then
+      echo "target missed: a search at 1x (see the table below)" >&2
+      status=1
+    fi
+  fi
   rm -rf "$site"
   dump_kb=$(peak_kb "$toolchain" dump "$guide")
   html_kb=$(peak_kb "$toolchain" html "$guide" "$site")
@@ -139,11 +154,13 @@ COUNT
     echo "target missed: at ${scale}x html takes $ratio_median times dump (at most $max_dump_ratio)" >&2
     status=1
   fi
-  if [[ "$scale" == 1 ]] && (( index_bytes >= max_index_bytes )); then
-    echo "target missed: the 1x search index is $index_bytes bytes (under $max_index_bytes)" >&2
+  if (( 100 * index_bytes > max_index_percent * (site_bytes - index_bytes) )); then
+    echo "target missed: at ${scale}x the search index is $index_bytes of the site's $site_bytes bytes" >&2
     status=1
   fi
 done
 cat "$bench_dir/links"
-echo "targets: html at most $max_dump_ratio times dump (median of $repeats pairs); the 1x search index under $max_index_bytes bytes"
+cat "$bench_dir/searches"
+echo "targets: html at most $max_dump_ratio times dump (median of $repeats pairs); the search index at most" \
+  "$max_index_percent% added to the rest of the site; at 1x a query under 200 ms and at most 1 MB of index"
 exit "$status"

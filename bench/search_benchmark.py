@@ -3,7 +3,7 @@
 
     search_benchmark.py SITE [QUERY...]
 
-For each query, a fresh browser with a fresh profile opens SITE/search.html?q=QUERY from
+For each query, three times (the median counts), a fresh browser with a fresh profile opens SITE/search.html?q=QUERY from
 disk, as a reader's first query after opening the page does, and the page is driven over
 the DevTools protocol (on a pipe: no port, no network). The time is the page's own, from
 the start of its navigation until the results are shown (the results list is no longer
@@ -25,6 +25,7 @@ import tempfile
 import urllib.parse
 
 MAX_MS = 200
+RUNS = 3  # per query, each in a fresh browser; the median counts
 MAX_INDEX_BYTES = 1_000_000
 FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync"]
@@ -118,7 +119,7 @@ def measure(chromium, site, query):
     index_bytes = 0
     for name in found["loaded"]:
         path = pathlib.Path(urllib.parse.unquote(urllib.parse.urlparse(name).path))
-        if path.name == "search-index.js" or path.parent.name == "search_index":
+        if path.name == "search-index.js" or path.parent.parent.name == "search_index":
             index_bytes += path.stat().st_size
     return found["ms"], index_bytes, found["status"]
 
@@ -126,7 +127,7 @@ def measure(chromium, site, query):
 def frequent_words(site, count):
     """The words with the longest postings, read from the word shards."""
     sizes = []
-    for shard in (site / "search_index").glob("words*.js"):
+    for shard in (site / "search_index").glob("words-*/*.js"):
         sizes += [(len(code), word) for word, code in re.findall(r'"([^"]*)":"([^"]*)"', shard.read_text())]
     return [word for size, word in sorted(sizes, reverse=True)[:count]]
 
@@ -144,13 +145,14 @@ def main():
     print("| query | ms | index KB | status |")
     print("|---|---:|---:|---|")
     for query in queries:
-        ms, index_bytes, said = measure(chromium, site, query)
+        runs = sorted(measure(chromium, site, query) for _ in range(RUNS))
+        ms, index_bytes, said = runs[len(runs) // 2]
         worst_ms, worst_bytes = max(worst_ms, ms), max(worst_bytes, index_bytes)
         print(f"| `{query}` | {ms:.0f} | {index_bytes / 1000:.0f} | {said} |")
         if ms >= MAX_MS or index_bytes > MAX_INDEX_BYTES:
             status = 1
     index = (site / "search-index.js").stat().st_size + sum(
-        f.stat().st_size for f in (site / "search_index").iterdir())
+        f.stat().st_size for f in (site / "search_index").rglob("*.js"))
     total = sum(f.stat().st_size for f in site.rglob("*") if f.is_file())
     print(f"worst: {worst_ms:.0f} ms, {worst_bytes / 1000:.0f} KB of index; the index is {index / 1e6:.1f} MB "
           f"of the site's {total / 1e6:.1f} MB ({100 * index / (total - index):.0f}% added to the rest)")

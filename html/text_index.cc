@@ -16,6 +16,7 @@ namespace html {
 namespace {
 
 constexpr std::uint32_t kDigitBase = 45;
+constexpr std::size_t kShardsPerDirectory = 256;  // search.js takes N >> 8
 constexpr char kFirstDigit = 0x23;
 constexpr char kSkippedDigit = '\\';
 constexpr char kWordShardStem[] = "words";
@@ -32,8 +33,17 @@ char DigitCharacter(std::uint32_t digit) {
   return shown >= kSkippedDigit ? static_cast<char>(shown + 1) : shown;
 }
 
-std::string ShardPath(const char* stem, std::size_t number) {
-  return std::string(kShardDirectory) + '/' + stem + std::to_string(number) + ".js";
+// Shard N of a kind is kind<N / kShardsPerDirectory>/<kind><N>.js: a directory of a few
+// hundred files, since a file system may take longer to add a name to a bigger one.
+std::string ShardDirectory(const char* stem, std::size_t number) {
+  return std::string(kShardDirectory) + '/' + stem + '-' + std::to_string(number / kShardsPerDirectory);
+}
+
+// Opens shard `number` of its kind, making its directory for the first of a directory.
+void OpenShard(SiteFiles& files, const char* stem, std::size_t number) {
+  const std::string directory = ShardDirectory(stem, number);
+  if (number % kShardsPerDirectory == 0) files.MakeDirectory(directory);
+  files.Open(directory + '/' + std::to_string(number) + ".js");
 }
 
 void AppendShardStart(std::string& out, std::string_view kind, std::size_t number) {
@@ -157,7 +167,7 @@ void TextIndex::WriteReady(SiteFiles& files) {
 
 void TextIndex::WriteLineShard(SiteFiles& files) {
   if (lines_first_ == kNoPage) return;
-  files.Open(ShardPath(kLineShardStem, line_shards_.size()));
+  OpenShard(files, kLineShardStem, line_shards_.size());
   std::string& out = files.text();
   AppendShardStart(out, kLineShardStem, line_shards_.size());
   out += lines_;
@@ -187,7 +197,7 @@ void TextIndex::Finish(SiteFiles& files) {
       open = false;
     }
     if (!open) {
-      files.Open(ShardPath(kWordShardStem, word_shards_.size()));
+      OpenShard(files, kWordShardStem, word_shards_.size());
       AppendShardStart(files.text(), kWordShardStem, word_shards_.size());
       word_shards_.emplace_back(word_shards_.empty() ? std::string_view() : word);
       open = true;

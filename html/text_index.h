@@ -3,11 +3,12 @@
 // only when a query needs them.
 //
 // Two kinds of shard, each a script that hands its data to search.js when it runs (a page
-// opened from disk may not fetch a file, but it may load a script):
-//   words<N>.js  words in sorted order, each with its postings: for every page that holds
+// opened from disk may not fetch a file, but it may load a script), shard N in directory
+// words-<N / 256>/ or lines-<N / 256>/ as N.js:
+//   words        words in sorted order, each with its postings: for every page that holds
 //                it, the page and the word's places on it (counted in words from the page's
 //                first), as numbers in a compact text code;
-//   lines<N>.js  the pages' lines in page order, blank runs cut to one blank, from which
+//   lines        the pages' lines in page order, blank runs cut to one blank, from which
 //                the script takes the snippet of a result and the line it opens at.
 // A word shard holds at most kWordShardBytes (or one word that takes more), a lines shard
 // is cut once it holds kLineShardBytes, so what one query loads is bounded by its words

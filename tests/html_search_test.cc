@@ -133,13 +133,13 @@ TEST(TextIndex, CutsShardsBySizeAndSaysWhereEachBegins) {
   const SearchShards shards = site_check::ReadSearchShards(written);
   EXPECT_EQ(shards.lines.size(), pages.size());
   for (std::size_t shard = 0; shard < index.line_shards().size(); ++shard) {
-    const std::string& bytes = written.at("search_index/lines" + std::to_string(shard) + ".js");
+    const std::string& bytes = written.at("search_index/lines-0/" + std::to_string(shard) + ".js");
     // Each shard begins at the page the index says, and stays near its size.
     EXPECT_NE(bytes.find("{\"" + std::to_string(index.line_shards()[shard]) + "\":"), std::string::npos);
     EXPECT_LT(bytes.size(), html::kLineShardBytes + 1024);
   }
   for (std::size_t shard = 0; shard < index.word_shards().size(); ++shard) {
-    const std::string& bytes = written.at("search_index/words" + std::to_string(shard) + ".js");
+    const std::string& bytes = written.at("search_index/words-0/" + std::to_string(shard) + ".js");
     if (shard == 0) continue;
     EXPECT_NE(bytes.find("{\"" + index.word_shards()[shard] + "\":"), std::string::npos);
   }

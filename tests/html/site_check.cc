@@ -220,7 +220,8 @@ std::size_t WordsIn(const std::string& utf8) {
 SearchShards ReadSearchShards(const std::map<std::string, std::string>& files) {
   SearchShards shards;
   for (const auto& [path, bytes] : files) {
-    const bool words = path.starts_with("search_index/words"), lines = path.starts_with("search_index/lines");
+    const bool words = path.starts_with("search_index/words-"),
+               lines = path.starts_with("search_index/lines-");
     if (!words && !lines) continue;
     std::string fault;
     for (auto& [key, value] : ShardPairs(bytes, fault)) {

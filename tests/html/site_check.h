@@ -28,7 +28,7 @@ struct SearchShards {
   std::map<std::uint32_t, std::vector<std::string>> lines;  // UTF-8, "" for a line without a word
   std::vector<std::string> faults;                          // what could not be read
 };
-/// Reads the shards among `files` (ReadSite()): every search_index/wordsN.js and linesN.js.
+/// Reads the shards among `files` (ReadSite()): every search_index/words-D/N.js and lines-D/N.js.
 SearchShards ReadSearchShards(const std::map<std::string, std::string>& files);
 /// The words of a line of a lines shard, as search.js counts them.
 std::size_t WordsIn(const std::string& utf8);

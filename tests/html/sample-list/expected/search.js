@@ -197,8 +197,9 @@
     return low;
   }
 
-  function wordShardPath(number) { return index.shards + "words" + number + ".js"; }
-  function lineShardPath(number) { return index.shards + "lines" + number + ".js"; }
+  function shardPath(kind, number) { return index.shards + kind + "-" + (number >> 8) + "/" + number + ".js"; }
+  function wordShardPath(number) { return shardPath("words", number); }
+  function lineShardPath(number) { return shardPath("lines", number); }
 
   function loadWords(units) {
     var wanted = {};
