@@ -158,7 +158,7 @@ def main():
           f"of the site's {total / 1e6:.1f} MB ({100 * index / (total - index):.0f}% added to the rest)")
     print(f"targets: under {MAX_MS} ms and at most {MAX_INDEX_BYTES // 1000} KB of index a query")
     if status:
-        print("target missed", file=sys.stderr)
+        print("search_benchmark: target missed (see the table)", file=sys.stderr)
     return status
 
 

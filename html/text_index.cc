@@ -130,7 +130,7 @@ std::size_t TextIndex::Line(std::uint32_t page, std::string_view shown) {
     place_ = 0;
     separators_ = 0;
     if (lines_first_ == kNoPage) lines_first_ = page;
-    if (!lines_.empty() && lines_.back() != '{') lines_ += ',';
+    if (!lines_.empty()) lines_ += ',';
     lines_ += '"' + std::to_string(page) + "\":\"";
   }
   ++line_;
