@@ -14,12 +14,13 @@
 // is cut once it holds kLineShardBytes, so what one query loads is bounded by its words
 // and the results it shows, not by the guide.
 //
-// Memory: the postings of the whole guide stay in memory until Finish(), about the size of
-// the word shards they become (some 0.45 KB per KB of a guide's text, since a word's place
-// takes one or two bytes) and some 100 bytes per distinct word; the lines never hold more
-// than one shard and one page. The same holding in sorted runs spilled to disk and merged
-// would keep it flat, but the words shards total a third of the site's text at most, less
-// than the pages' names and titles the plan already holds for every page.
+// Memory: the postings of the whole guide stay in memory until Finish(), in the code they
+// are written in (a place takes a byte or two), with the room a growing string keeps and
+// some 100 bytes a distinct word: under 1 KB per KB of guide (5.3 MB for the generated list
+// of the real one's size, 30 MB at 8 times that). The lines never hold more than one shard
+// and one page. Sorted runs spilled to disk and merged would keep it flat, at the cost of
+// writing and reading the postings twice; html held 1.7 KB per KB of guide without the
+// index (the plan's names and titles, the list index), so it does not change how html grows.
 #pragma once
 
 #include <cstddef>
