@@ -203,6 +203,7 @@
 
   function loadWords(units) {
     var wanted = {};
+    if (!index.words.length) return Promise.resolve();  // a guide without a word of text
     units.forEach(function (unit) {
       unit.forEach(function (forms) {
         forms.forEach(function (form) { wanted[shardOf(index.words, form)] = true; });
@@ -215,7 +216,7 @@
   var decoded = {};
   function postingsOf(word) {
     if (decoded.hasOwnProperty(word)) return decoded[word];
-    var shard = wordShards[shardOf(index.words, word)] || {};
+    var shard = (index.words.length && wordShards[shardOf(index.words, word)]) || {};
     var code = shard.hasOwnProperty(word) ? shard[word] : "";
     var byPage = new Map(), page = -1, place = 0, places = null, at = 0;
     function number() {
