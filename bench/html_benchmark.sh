@@ -4,8 +4,10 @@
 # 8,000 entries), made with the converter and `loomwright-ng make`. The floor is
 # bench/html_floor replaying the site's files, sizes and directories with no text work.
 # Prints the triples' ratios (html over floor, html over dump), the peak memory of each,
-# and what the site holds: its pages, its bytes and the size of its search index. Exits 1
-# when a target is missed, 2 when the run itself goes wrong.
+# and what the site holds: its pages, its bytes and the size of its search index. Then,
+# where Chromium is installed, bench/search_benchmark.py times a first query after a cold
+# page load on each site and counts the index it loads. Exits 1 when a target is missed,
+# 2 when the run itself goes wrong.
 #
 # Environment:
 #   LOOMWRIGHT     the converter; LOOMWRIGHT_NG the toolchain; HTML_FLOOR the floor. When
@@ -14,6 +16,7 @@
 #   SCALES         list sizes, smallest first (default "1 8")
 #   REPEATS        timed triples per size (default 7)
 #   SEED           generator seed (default 1)
+#   CHROMIUM       the browser for the search's timings (default chromium; none: skipped)
 set -euo pipefail
 export LC_ALL=C
 
@@ -28,10 +31,11 @@ readonly seed="${SEED:-1}"
 readonly time_command=/usr/bin/time
 
 # The targets, medians of the triples at every size: html at most 1.5 times its floor and
-# at most 10 times dump; and the search index of the 1x list under 1 MB.
+# at most 10 times dump; the search index (search-index.js and its shards) adds at most
+# 40% to the rest of the site; at 1x a query takes under 200 ms and loads at most 1 MB of it.
 readonly max_floor_ratio=1.5
 readonly max_dump_ratio=10
-readonly max_index_bytes=1000000
+readonly max_index_percent=40
 
 fail() {
   echo "html_benchmark: $*" >&2
@@ -94,6 +98,7 @@ seconds() { echo "scale=6; ($2 - $1) / 1000000000" | bc; }
 
 status=0
 : >"$bench_dir/links"
+: >"$bench_dir/searches"
 printf '| scale | guide MB | pages | site MB | index KB | dump s | floor s | html s | html/floor min | html/floor median | html/dump min | html/dump median | dump KB | html KB |\n'
 printf '|------:|---------:|------:|--------:|---------:|-------:|--------:|-------:|---------------:|------------------:|--------------:|-----------------:|--------:|--------:|\n'
 for scale in "${scales[@]}"; do
@@ -147,7 +152,17 @@ print(f"{item_links} of {items} SeeAlso: items and {mention_links} of {mentions}
 COUNT
 )
   site_bytes=$(du -sb "$site" | cut -f1)
-  index_bytes=$(stat -c %s "$site/search-index.js")
+  index_bytes=$(du -sb "$site/search-index.js" "$site/search_index" | awk '{ n += $1 } END { print n }')
+  if command -v "${CHROMIUM:-chromium}" >/dev/null; then
+    echo "${scale}x:" >>"$bench_dir/searches"
+    search_status=0
+    python3 "$bench_source/search_benchmark.py" "$site" >>"$bench_dir/searches" || search_status=$?
+    # The per-query targets are the real list's, which 1x stands for.
+    if [[ "$scale" == 1 && $search_status -ne 0 ]]; then
+      echo "target missed: a search at 1x (see the table below)" >&2
+      status=1
+    fi
+  fi
   rm -rf "$site"
   dump_kb=$(peak_kb "$toolchain" dump "$guide")
   html_kb=$(peak_kb "$toolchain" html "$guide" "$site")
@@ -170,11 +185,13 @@ COUNT
     echo "target missed: at ${scale}x html takes $dump_median times dump (at most $max_dump_ratio)" >&2
     status=1
   fi
-  if [[ "$scale" == 1 ]] && (( index_bytes >= max_index_bytes )); then
-    echo "target missed: the 1x search index is $index_bytes bytes (under $max_index_bytes)" >&2
+  if (( 100 * index_bytes > max_index_percent * (site_bytes - index_bytes) )); then
+    echo "target missed: at ${scale}x the search index is $index_bytes of the site's $site_bytes bytes" >&2
     status=1
   fi
 done
 cat "$bench_dir/links"
-echo "targets: html at most $max_floor_ratio times its floor and $max_dump_ratio times dump (medians of $repeats triples); the 1x search index under $max_index_bytes bytes"
+cat "$bench_dir/searches"
+echo "targets: html at most $max_floor_ratio times its floor and $max_dump_ratio times dump (medians of $repeats triples);" \
+  "the search index at most $max_index_percent% added to the rest of the site; at 1x a query under 200 ms and at most 1 MB of index"
 exit "$status"

@@ -5,6 +5,7 @@
 
 #include "guide/display_text.h"
 #include "html/escape.h"
+#include "html/search_words.h"
 #include "html/text_render.h"
 
 namespace html {
@@ -354,6 +355,10 @@ void EntryPages::AppendEntryLine(SiteFiles& files, std::uint32_t page, const gui
           std::to_string(reference.others) + (reference.others == 1 ? kOneMoreLabel : kMoreLabel);
     }
   }
+  // The line a search result opens at, when it holds a word; the search's own numbers.
+  const std::size_t number =
+      search_lines_ == nullptr ? 0 : search_lines_->Line(plan_.Row(page), shown_line_.text);
+  if (number != 0) out += "<span id=\"" + LineAnchor(number) + "\">";
   // A table's heading is anchored once on a page, however often its number comes back.
   const bool anchored = !anchor_.empty() && anchors_.insert(anchor_).second;
   if (anchored) {
@@ -367,6 +372,7 @@ void EntryPages::AppendEntryLine(SiteFiles& files, std::uint32_t page, const gui
   AppendShownLine(out, shown_line_, links_);
   if (changed) out += "</span>";
   if (anchored) out += "</span>";
+  if (number != 0) out += "</span>";
   files.Spill();
 }
 

@@ -14,6 +14,7 @@
 #include "html/since_pages.h"
 #include "html/site_files.h"
 #include "html/site_plan.h"
+#include "html/text_index.h"
 #include "html/text_render.h"
 
 namespace html {
@@ -28,6 +29,9 @@ class EntryPages {
   /// Writes the page of `page` into the file open in `files`. `record` is the record as
   /// read, or null with `damage` saying why it cannot be.
   void Write(SiteFiles& files, std::uint32_t page, const guide::Record* record, const std::string& damage);
+
+  /// Hands the long entries' lines to `lines` as they are written, each anchored as it says.
+  void IndexLinesInto(SearchLines* lines) { search_lines_ = lines; }
 
   /// The frame of a page: its title, breadcrumb and neighbours.
   PageFrame FrameOf(std::uint32_t page) const;
@@ -73,6 +77,7 @@ class EntryPages {
   std::string guide_title_;
   LineLinks* line_links_;
   const SincePages* since_ = nullptr;
+  SearchLines* search_lines_ = nullptr;
   // Reused from line to line, and from record to record on one page.
   guide::Record shown_record_;
   ShownLine shown_line_;

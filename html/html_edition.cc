@@ -18,6 +18,7 @@
 #include "html/site_files.h"
 #include "html/site_plan.h"
 #include "html/style_sheet.h"
+#include "html/text_index.h"
 #include "list/list_index.h"
 #include "list/release_marks.h"
 
@@ -46,6 +47,8 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
   for (const std::string& made : plan.directories()) files.MakeDirectory(made);
   EntryPages pages(reader, plan, map, reader.header().title, list_site);
   if (since) pages.MarkChanges(*since);
+  TextIndex text_index(files);
+  pages.IndexLinesInto(&text_index);
   guide::Record record;
   std::string damage, first_damage = map.first_damage();
   for (std::uint32_t page = 0; page < map.records().size(); ++page) {
@@ -56,6 +59,7 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
     files.Open(plan.pages()[page].path);
     pages.Write(files, page, read ? &record : nullptr, damage);
     files.Close();
+    text_index.WriteReady(files);
   }
   if (first_damage.empty()) first_damage = pages.damage();
   if (list_site != nullptr) list_site->WriteChoosers(files, plan, pages);
@@ -65,7 +69,8 @@ std::string WriteWebEdition(const std::string& guide_path, const std::string& di
   files.text() += kStyleSheetText;
   files.Close();
   WriteSearchPage(files, reader.header());
-  WriteSearchIndex(files, plan, list_site);
+  text_index.Finish(files);
+  WriteSearchIndex(files, plan, map, list_site, text_index);
   files.Commit();
   return first_damage;
 }

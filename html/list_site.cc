@@ -150,6 +150,16 @@ bool ListSite::ItemOf(std::uint32_t offset, std::string& key, std::string& title
   return true;
 }
 
+bool ListSite::KeyOf(std::uint32_t offset, SearchKey& key) const {
+  const list::ListPart* part = index_.PartAt(offset);
+  if (part == nullptr || part->number > 1) return false;
+  key.interrupt = list::InterruptDigits(index_.entry(part->entry).interrupt);
+  key.registers.clear();
+  for (const list::ListRegister& reg : list::NamedRegisters(index_.Registers(part->entry)))
+    key.registers.emplace_back(list::NameOf(reg.name), list::ValueDigits(reg));
+  return true;
+}
+
 void ListSite::ForEachTable(
     const std::function<void(const std::string&, std::uint32_t, const std::string&)>& table) const {
   for (std::size_t at = 0; at < index_.table_count(); ++at) {

@@ -18,7 +18,7 @@
 
 namespace html {
 
-class ListSite final : public EntryNaming, public LineLinks, public SearchTables {
+class ListSite final : public EntryNaming, public LineLinks, public SearchKeys {
  public:
   /// `index` must not be empty, and outlives this.
   explicit ListSite(const list::ListIndex& index);
@@ -28,6 +28,7 @@ class ListSite final : public EntryNaming, public LineLinks, public SearchTables
   void Find(std::uint32_t offset, std::size_t line, std::string_view shown,
             std::vector<TextReference>& references, std::string& anchor) override;
   bool ItemOf(std::uint32_t offset, std::string& key, std::string& title) const override;
+  bool KeyOf(std::uint32_t offset, SearchKey& key) const override;
   void ForEachTable(
       const std::function<void(const std::string&, std::uint32_t, const std::string&)>& table) const override;
 

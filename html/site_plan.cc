@@ -102,6 +102,10 @@ SitePlan::SitePlan(guide::GuideReader& reader, const guide::GuideMap& map, const
   std::vector<bool> chained(count, false);
   ClaimNames(reader, naming, chained);
   ChainNeighbours(chained);
+  rows_.assign(count, kNoPage);
+  std::uint32_t rows = 0;
+  for (std::uint32_t page = 0; page < count; ++page)
+    if (pages_[page].host == kNoPage) rows_[page] = rows++;
   items_ = {};
   leads_ = {};
   reached_ = {};

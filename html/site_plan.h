@@ -101,6 +101,9 @@ class SitePlan {
   /// Where a link to `page` leads, from the site root: its path, and "#anchor" when it is
   /// shown on another record's page.
   std::string Location(std::uint32_t page) const;
+  /// The place of the file that shows `page` among the site's pages with files of their
+  /// own, in order: how the search index names a page.
+  std::uint32_t Row(std::uint32_t page) const { return rows_[Shown(page)]; }
 
  private:
   struct Item {
@@ -124,6 +127,7 @@ class SitePlan {
 
   const guide::GuideMap& map_;
   std::vector<PagePlan> pages_;
+  std::vector<std::uint32_t> rows_;  // by page: its place among those with files, or kNoPage
   std::vector<MenuPlan> menus_;
   std::vector<std::string> menu_directories_;
   std::string guide_title_;

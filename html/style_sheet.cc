@@ -5,7 +5,8 @@ namespace html {
 
 // The entry text is 80 columns of a monospace font; everything else fits around it and
 // wraps, so only a <pre> ever scrolls sideways. Underlined text (^u) is a colour, as on a
-// colour screen, so that only links are underlined. The DOS colours (fg-X, bg-X) are the
+// colour screen, so that only links are underlined. A line a search result opens at is
+// marked as a search marks its words. The DOS colours (fg-X, bg-X) are the
 // CGA palette in both colour schemes, since the guide's author chose them.
 const std::string_view kStyleSheetText = R"css(:root {
   color-scheme: light dark;
@@ -19,6 +20,7 @@ const std::string_view kStyleSheetText = R"css(:root {
   --focus: #c24f00;
   --rule: #d6d3c8;
   --mono: ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, monospace;
+  --mark: #ffe27a;
 }
 @media (prefers-color-scheme: dark) {
   :root {
@@ -31,6 +33,7 @@ const std::string_view kStyleSheetText = R"css(:root {
     --under: #5fd7b4;
     --focus: #ffb04c;
     --rule: #3c3c38;
+    --mark: #5c4b00;
   }
 }
 * { box-sizing: border-box; }
@@ -101,6 +104,10 @@ pre {
 pre .changed { background: color-mix(in srgb, var(--focus) 18%, transparent); }
 #results { padding-left: 1.75rem; }
 #results li { margin: 0.3rem 0; }
+#results .key { font-weight: bold; }
+.snippet { margin: 0.1rem 0 0; font-family: var(--mono); }
+mark, pre [id^="L"]:target { color: inherit; background: var(--mark); }
+pre [id^="L"] { scroll-margin-top: 30vh; }
 @media print {
   .skip, header, .find { display: none; }
   body { max-width: none; background: #fff; color: #000; }

@@ -131,11 +131,10 @@ constexpr std::string_view kSinceFlag = "--since";
 // every page that could be read, and the status and the line say what it lacks.
 int RunHtml(const Invocation& call) {
   const std::string guide_path = guide::FindIgnoringCase(call.operands[0]);
-  const std::string damage =
-      html::WriteWebEdition(guide_path, call.operands[1],
-                            call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused,
-                            call.Value(kSinceFlag).empty() ? std::string()
-                                                           : guide::FindIgnoringCase(call.Value(kSinceFlag)));
+  const std::string damage = html::WriteWebEdition(
+      guide_path, call.operands[1],
+      call.Has(kReplaceFlag) ? html::OldSite::kReplaced : html::OldSite::kRefused,
+      call.Value(kSinceFlag).empty() ? std::string() : guide::FindIgnoringCase(call.Value(kSinceFlag)));
   if (!damage.empty()) guide::Fail(guide_path, 0, damage + "; the site holds what could be read");
   return 0;
 }

@@ -150,7 +150,32 @@ TEST_F(Browser, FollowsTheListsOwnReferences) {
   EXPECT_EQ(TextOf(errors, "<span id=\"t01680\""), "(Table 01680)");
 }
 
-// What a search form sends, search.html?q=..., runs on load, as typing runs it.
+// The links of the results in `dom`, in order.
+std::vector<std::string> ResultHrefs(const std::string& dom) {
+  std::vector<std::string> hrefs;
+  const std::string start = "<li><a href=\"";
+  for (std::size_t at = dom.find(start, dom.find("id=\"results\"")); at != std::string::npos;
+       at = dom.find(start, at + 1))
+    hrefs.push_back(dom.substr(at + start.size(), dom.find('"', at + start.size()) - at - start.size()));
+  return hrefs;
+}
+
+// The snippet of the first result after `from` in `dom`, its marked words in brackets;
+// empty when that result has none.
+std::string MarkedSnippet(const std::string& dom, std::size_t from) {
+  const std::size_t first = dom.find("<li", from);
+  const std::size_t open = dom.find("<p class=\"snippet\">", first);
+  if (first == std::string::npos || open == std::string::npos || dom.find("</li>", first) < open) return {};
+  const std::size_t start = dom.find('>', open) + 1;
+  std::string marked = dom.substr(start, dom.find("</p>", start) - start);
+  for (const auto& [tag, bracket] : {std::pair{"<mark>", "["}, std::pair{"</mark>", "]"}})
+    for (std::size_t at; (at = marked.find(tag)) != std::string::npos;)
+      marked.replace(at, std::string_view(tag).size(), bracket);
+  return marked;
+}
+
+// What a search form sends, search.html?q=..., runs on load, as typing runs it. Keys,
+// titles and tables come first; entries whose text holds the query's words follow.
 TEST_F(Browser, SearchFindsEntriesByTheirRegistersTitlesAndTables) {
   TempDir dir;
   const fs::path site = dir.path() / "site";
@@ -159,19 +184,20 @@ TEST_F(Browser, SearchFindsEntriesByTheirRegistersTitlesAndTables) {
   struct Case {
     const char* query;  // as a form sends it
     std::string first;  // the first result's text
+    std::string href;   // its link
     std::string status;
   };
   const Case cases[] = {
-      {"21%2F3D", open, "2 results."},
-      {"INT+21+AH%3D3D", open, "2 results."},
-      {"3D", open, "2 results."},
-      {"21%2F3d", open, "2 results."},
+      {"21%2F3D", open, "int/21/3D.html", "5 results."},
+      {"INT+21+AH%3D3D", open, "int/21/3D.html", "4 results."},
+      {"3D", open, "int/21/3D.html", "8 results."},
+      {"21%2F3d", open, "int/21/3D.html", "5 results."},
       {"2F%2F1116", "INT 2F/AX=1116h - DOS 4+ - NETWORK REDIRECTOR - OPEN EXISTING FILE (SAMPLE)",
-       "1 result."},
-      {"open+existing", open, "2 results."},
-      {"01402", "Table 01402", "1 result."},
-      {"%2301680", "Table 01680", "1 result."},
-      {"no+such+thing", "", "Nothing found."},
+       "int/2F/1116.html", "4 results."},
+      {"open+existing", open, "int/21/3D.html", "2 results."},
+      {"01402", "Table 01402", "int/21/3D.html#t01402", "5 results."},
+      {"%2301680", "Table 01680", "int/21/59-BX0000.html#t01680", "4 results."},
+      {"no+such+thing", "", "", "Nothing found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -179,7 +205,63 @@ TEST_F(Browser, SearchFindsEntriesByTheirRegistersTitlesAndTables) {
     EXPECT_EQ(TextOf(dom, "<p id=\"status\""), c.status);
     const std::size_t results = dom.find("id=\"results\"");
     EXPECT_EQ(TextOf(dom, "<a", dom.find("<li", results)), c.first);
+    const std::vector<std::string> hrefs = ResultHrefs(dom);
+    EXPECT_EQ(hrefs.empty() ? "" : hrefs[0], c.href);
   }
+}
+
+// The full text of a guide of our own: words in any case, phrases, hex values however
+// they are written, ranked, each result opening its page at the line that matched.
+TEST_F(Browser, SearchFindsTheTextOfEntriesAndOpensAtTheLine) {
+  TempDir dir;
+  const fs::path site = dir.path() / "site";
+  ASSERT_EQ(test_sites::WriteSite(test_sites::BuildOwnGuide(dir.path()), site), "");
+  struct Case {
+    const char* name;
+    const char* query;  // as a form sends it
+    std::string status;
+    std::string href;     // the first result's link
+    std::string snippet;  // its line, the words marked
+    std::string second;   // the second result's link, if any
+  };
+  const std::string heddles = "Weaving/Heddles.html";
+  const std::string signed_line = "Its cards come from FlashTek: each one is signed [4D5Ah]";
+  const std::string ends_line = "and ends in [0E9h]. A card that the loom reads";
+  const Case cases[] = {
+      {"a word, ignoring case", "flashtek", "1 result.", heddles + "#L2",
+       "Its cards come from [FlashTek]: each one is signed 4D5Ah", ""},
+      {"a value as written", "4D5Ah", "1 result.", heddles + "#L2", signed_line, ""},
+      {"the value without its h", "4d5a", "1 result.", heddles + "#L2", signed_line, ""},
+      {"the value in C", "0x4D5A", "1 result.", heddles + "#L2", signed_line, ""},
+      {"a value with a leading zero", "04D5Ah", "1 result.", heddles + "#L2", signed_line, ""},
+      {"a value without its zero", "E9h", "1 result.", heddles + "#L3", ends_line, ""},
+      {"a value without zero or h", "e9", "1 result.", heddles + "#L3", ends_line, ""},
+      {"a phrase", "%22pattern+card%22", "2 results.", heddles + "#L4",
+       "holds a [pattern], and the weft follows the [pattern] [card].", "Weaving/Shuttle.html#L2"},
+      {"a phrase across a line end", "%22reads+holds%22", "1 result.", heddles + "#L3",
+       "and ends in 0E9h. A card that the loom [reads]", ""},
+      {"a phrase's words in another order", "%22card+pattern%22", "Nothing found.", "", "", ""},
+      {"all words, nearest first", "weft+pattern", "2 results.", heddles + "#L4",
+       "holds a [pattern], and the [weft] follows the [pattern] card.", "Weaving/Shuttle.html#L1"},
+      {"a title before the texts", "weft", "4 results.", "Weaving/Weft.html", "", "Weaving/Selvage.html#L1"},
+      {"a letter of code page 437, in capitals", "CAF%C3%89", "1 result.", "Odds-Ends/CON-2.html#L4",
+       "Code page 437: [caf\xc3\xa9], \xce\xb1\xc3\x9f, \xe2\x98\xba and \xe2\x86\x92.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dom = DomOf(FileUrl(site / "search.html") + "?q=" + c.query);
+    EXPECT_EQ(TextOf(dom, "<p id=\"status\""), c.status);
+    const std::size_t results = dom.find("id=\"results\"");
+    const std::vector<std::string> hrefs = ResultHrefs(dom);
+    EXPECT_EQ(hrefs.empty() ? "" : hrefs[0], c.href);
+    if (!c.second.empty()) {
+      EXPECT_EQ(hrefs.size() > 1 ? hrefs[1] : "", c.second);
+    }
+    EXPECT_EQ(MarkedSnippet(dom, results), c.snippet);
+  }
+  // The line a result names is there to open at, with the text it showed.
+  const std::string page = DomOf(FileUrl(site / "Weaving" / "Heddles.html") + "#L2");
+  EXPECT_EQ(TextOf(page, "<span id=\"L2\""), "Its cards come from FlashTek: each one is signed 4D5Ah");
 }
 
 // The README's picture of an entry page (docs/html-entry-page.png) is this one.

@@ -138,7 +138,7 @@ TEST_F(HtmlListSite, AReferenceThatSeveralEntriesMatchLeadsToTheBestAndToTheOthe
             "SMARTDRV v4.00+ - INSTALLATION CHECK</a></td></tr>\n</tbody>"));
   EXPECT_EQ(Relation(chooser, "up"), "../index.html");
   // A reference that one entry matches has no others.
-  EXPECT_TRUE(Holds("int/2F/4A10-BX0003.html", "<a href=\"4A20.html\">AX=4A20h</a></pre>"));
+  EXPECT_TRUE(Holds("int/2F/4A10-BX0003.html", "<a href=\"4A20.html\">AX=4A20h</a></span></pre>"));
   std::size_t choosers = 0;
   for (const auto& [path, bytes] : *site_) choosers += path.find("/matches/") != std::string::npos;
   EXPECT_EQ(choosers, 1u);
@@ -201,9 +201,14 @@ TEST_F(HtmlListSite, ALongEntryIsOnePageWithAnAnchorPerPart) {
   EXPECT_FALSE(Holds("int/2F/index.html", "(Part"));
   const std::string& search = Page("search-index.js");
   EXPECT_EQ(search.find("(Part"), std::string::npos);
+  // A row is a line of the pages that holds a tab (its stem, then its title); the others
+  // name the directory of the rows after them.
   std::size_t row = 0, table_row = std::string::npos;
-  for (std::size_t at = search.find("\n["); at < search.find("\"tables\""); at = search.find("\n[", at + 1)) {
-    if (search.compare(at, 8, "\n[\"4A20\"") == 0 && search.rfind("\"int/2F\"", at) != std::string::npos)
+  const std::size_t tables = search.find("\"tables\"");
+  for (std::size_t at = search.find("\n\""); at < tables; at = search.find("\n\"", at + 1)) {
+    const std::string line = search.substr(at + 1, search.find('\n', at + 1) - at - 1);
+    if (line.find('\t') == std::string::npos) continue;
+    if (line.rfind("\"4A20\t", 0) == 0 && search.rfind("\"int/2F\"", at) != std::string::npos)
       table_row = row;
     ++row;
   }
@@ -249,7 +254,8 @@ TEST_F(HtmlListSite, PageNamesAreSafeAndStayWhenTheGuideIsRebuilt) {
   const std::regex device("(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?");
   std::set<std::string> folded;
   for (const auto& [path, bytes] : *site_) {
-    if (path == ".loomwright-site") continue;  // the marker of a site html wrote
+    // The marker of a site html wrote, and the search's shards, are no pages.
+    if (path == ".loomwright-site" || path.rfind("search_index/", 0) == 0) continue;
     EXPECT_TRUE(std::regex_match(path, safe)) << path;
     EXPECT_TRUE(folded.insert(guide::FoldCase(path)).second) << path;
     EXPECT_FALSE(std::regex_match(guide::FoldCase(fs::path(path).filename().string()), device)) << path;

@@ -5,6 +5,7 @@
 // read this way counts as broken.
 #include "tests/html/site_check.h"
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -119,7 +120,126 @@ std::vector<IndexRow> IndexRows(const std::string& script) {
   return rows;
 }
 
+// The pairs of "key":"value" strings of a shard, its escapes read.
+std::vector<std::pair<std::string, std::string>> ShardPairs(const std::string& script, std::string& fault) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::size_t at = script.find('{');
+  if (at == std::string::npos || !script.ends_with("});\n")) {
+    fault = "not a shard";
+    return pairs;
+  }
+  auto read = [&](std::string& value) {
+    if (at >= script.size() || script[at] != '"') return false;
+    for (++at; at < script.size() && script[at] != '"'; ++at) {
+      if (script[at] == '\\' && ++at < script.size()) {
+        value += script[at] == 'n' ? '\n' : script[at];
+      } else {
+        value += script[at];
+      }
+    }
+    ++at;
+    return at <= script.size();
+  };
+  for (++at; at < script.size() && script[at] != '}';) {
+    std::pair<std::string, std::string> pair;
+    if (!read(pair.first) || at >= script.size() || script[at++] != ':' || !read(pair.second)) {
+      fault = "a pair that does not read at offset " + std::to_string(at);
+      return pairs;
+    }
+    pairs.push_back(std::move(pair));
+    if (at < script.size() && script[at] == ',') ++at;
+  }
+  return pairs;
+}
+
+// A postings code as html/text_index.h writes it.
+std::vector<SearchShards::Place> DecodePostings(const std::string& code, std::string& fault) {
+  std::vector<SearchShards::Place> places;
+  std::size_t at = 0;
+  auto number = [&](std::uint32_t& value) {
+    value = 0;
+    for (std::uint32_t scale = 1; at < code.size(); scale *= 45) {
+      const int character = static_cast<unsigned char>(code[at++]);
+      const int digit = character - 0x23 - (character > 0x5C ? 1 : 0);
+      if (digit < 0 || digit >= 90) return false;
+      if (digit < 45) {
+        value += static_cast<std::uint32_t>(digit) * scale;
+        return true;
+      }
+      value += static_cast<std::uint32_t>(digit - 45) * scale;
+    }
+    return false;
+  };
+  std::int64_t page = -1;
+  std::uint32_t place = 0;
+  while (at < code.size()) {
+    std::uint32_t step = 0;
+    if (!number(step) || (step % 2 == 0 && page < 0) || (step % 2 == 1 && !number(place))) {
+      fault = "a postings code that does not read";
+      return places;
+    }
+    if (step % 2 == 1) {
+      page += step / 2;
+    } else {
+      place += step / 2;
+    }
+    places.push_back({static_cast<std::uint32_t>(page), place});
+  }
+  return places;
+}
+
+// The code point of the UTF-8 sequence at `at`, moving past it.
+char32_t NextCharacter(const std::string& utf8, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(utf8[at++]);
+  const std::size_t more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  char32_t code = more == 0 ? lead : lead & (0x3F >> more);
+  for (std::size_t byte = 0; byte < more && at < utf8.size(); ++byte)
+    code = (code << 6) | (static_cast<unsigned char>(utf8[at++]) & 0x3F);
+  return code;
+}
+
+// search.js's word characters.
+bool IsWordCharacter(char32_t code) {
+  return (code >= U'0' && code <= U'9') || (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z') ||
+         code == 0xB5 || (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) ||
+         (code >= 0x370 && code <= 0x3FF);
+}
+
 }  // namespace
+
+std::size_t WordsIn(const std::string& utf8) {
+  std::size_t words = 0;
+  bool in_word = false;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const bool word = IsWordCharacter(NextCharacter(utf8, at));
+    if (word && !in_word) ++words;
+    in_word = word;
+  }
+  return words;
+}
+
+SearchShards ReadSearchShards(const std::map<std::string, std::string>& files) {
+  SearchShards shards;
+  for (const auto& [path, bytes] : files) {
+    const bool words = path.starts_with("search_index/words-"),
+               lines = path.starts_with("search_index/lines-");
+    if (!words && !lines) continue;
+    std::string fault;
+    for (auto& [key, value] : ShardPairs(bytes, fault)) {
+      if (words) {
+        shards.words[key] = DecodePostings(value, fault);
+        continue;
+      }
+      std::vector<std::string>& page = shards.lines[static_cast<std::uint32_t>(std::stoul(key))];
+      std::size_t start = 0;
+      for (std::size_t end; (end = value.find('\n', start)) != std::string::npos; start = end + 1)
+        page.push_back(value.substr(start, end - start));
+      page.push_back(value.substr(start));
+    }
+    if (!fault.empty()) shards.faults.push_back(path + ": " + fault);
+  }
+  return shards;
+}
 
 PageLinks LinksOf(const std::string& page) {
   PageLinks links;
@@ -201,13 +321,20 @@ std::vector<std::string> BrokenLinks(const fs::path& root) {
     std::vector<std::string> page_paths;
     std::string directory;
     for (const IndexRow& row : IndexRows(script.substr(0, tables_at))) {
-      if (row.alone) {
-        directory = row.values[0].empty() ? "" : row.values[0] + "/";
-      } else if (row.values.size() == 2) {
-        page_paths.push_back(directory + row.values[0] + ".html");
+      // A page is its fields between tabs: name and title, then a key's values in pairs
+      // after its interrupt; a string without a tab names the directory.
+      std::vector<std::string> fields;
+      for (std::size_t start = 0, end = 0; row.alone && end != std::string::npos; start = end + 1) {
+        end = row.values[0].find('\t', start);
+        fields.push_back(row.values[0].substr(start, end == std::string::npos ? end : end - start));
+      }
+      if (fields.size() == 1) {
+        directory = fields[0].empty() ? "" : fields[0] + "/";
+      } else if (fields.size() == 2 || (fields.size() > 2 && fields.size() % 2 == 1)) {
+        page_paths.push_back(directory + fields[0] + ".html");
         check("search-index.js", page_paths.back());
       } else {
-        broken.push_back("search-index.js: a page row of " + std::to_string(row.values.size()) + " values");
+        broken.push_back("search-index.js: a page of " + std::to_string(fields.size()) + " fields");
       }
     }
     for (const IndexRow& row : IndexRows(script.substr(tables_at))) {
@@ -219,6 +346,26 @@ std::vector<std::string> BrokenLinks(const fs::path& root) {
         check("search-index.js", page_paths[page] + "#" + row.values[2]);
       }
     }
+    // Every line a result may open at is an anchor of its page; every word's place is on
+    // one of those lines.
+    const SearchShards shards = ReadSearchShards(files);
+    for (const std::string& fault : shards.faults) broken.push_back(fault);
+    std::map<std::uint32_t, std::size_t> words_of;
+    for (const auto& [page, lines] : shards.lines) {
+      if (page >= page_paths.size()) {
+        broken.push_back("a lines shard holds page " + std::to_string(page));
+        continue;
+      }
+      for (std::size_t line = 0; line < lines.size(); ++line) {
+        words_of[page] += WordsIn(lines[line]);
+        if (!lines[line].empty()) check("a lines shard", page_paths[page] + "#L" + std::to_string(line + 1));
+      }
+    }
+    for (const auto& [word, places] : shards.words)
+      for (const SearchShards::Place& place : places)
+        if (place.place >= words_of[place.page])
+          broken.push_back("search shard word " + word + ": place " + std::to_string(place.place) +
+                           " of page " + std::to_string(place.page) + " is no word of its lines");
   }
   return broken;
 }

@@ -1,0 +1,1 @@
+searchShards.lines(1,{"31":"The sample list is free to copy, change and pass on.\n\nCredits\n\nThe Loomwright developers wrote every entry of this sample.\nThanks to everyone who keeps old reference texts readable."});
