@@ -185,7 +185,7 @@ void SiteFiles::CheckWhatIsThere(OldSite old_site) {
 SiteFiles::~SiteFiles() { Discard(); }
 
 void SiteFiles::Discard() {
-  file_.reset();  // closed without a word: an error is on its way
+  writer_.reset();  // what it has not written is dropped: an error is on its way
   if (committed_) return;
   Failure ignored = Failure::kNone;
   // A temporary that cannot be removed keeps its lock, for the next run to try again.
@@ -256,16 +256,19 @@ void SiteFiles::MakeDirectory(std::string_view relative) {
 void SiteFiles::Open(std::string_view relative) {
   // An interrupt takes the site back before the run ends: the temporary goes whole.
   if (platform::NotedInterrupt() != 0) throw guide::Interrupted();
+  if (!writer_) writer_.emplace();
+  text_.clear();
   try {
-    file_.emplace(PathOf(relative));
+    writer_->Open(PathOf(relative));
   } catch (const guide::GuideError& error) {
     FailInSite(error);
   }
 }
 
 void SiteFiles::Spill() {
+  if (text_.size() < kSpilledBytes) return;
   try {
-    file_->Spill();
+    writer_->Write(text_);
   } catch (const guide::GuideError& error) {
     FailInSite(error);
   }
@@ -273,11 +276,10 @@ void SiteFiles::Spill() {
 
 void SiteFiles::Close() {
   try {
-    file_->Close();
+    writer_->Close(text_);
   } catch (const guide::GuideError& error) {
     FailInSite(error);
   }
-  file_.reset();
 }
 
 void SiteFiles::FailToPlace(Failure failure) const {
@@ -291,6 +293,12 @@ void SiteFiles::FailToPlace(Failure failure) const {
 
 void SiteFiles::Commit() {
   if (platform::NotedInterrupt() != 0) throw guide::Interrupted();
+  try {
+    if (writer_) writer_->Finish();
+  } catch (const guide::GuideError& error) {
+    FailInSite(error);
+  }
+  writer_.reset();
   std::string old_at;
   if (found_ == Found::kOldSite) {
     old_at = SwapWithOldSite();

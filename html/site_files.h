@@ -9,6 +9,7 @@
 
 #include "guide/byte_file.h"
 #include "guide/error.h"
+#include "html/file_writer.h"
 #include "textfile/platform.h"
 
 namespace html {
@@ -39,11 +40,13 @@ class SiteFiles {
   /// A new directory `relative` to the root ("int/21"), its parent made before.
   void MakeDirectory(std::string_view relative);
 
-  /// Starts the new file `relative`; the one before must be closed.
+  /// Starts the new file `relative`; the one before must be closed. Files are written on
+  /// the writer's thread (FileWriter), in the order they are opened; a failure to write
+  /// one ends a later Open(), Spill(), Close() or Commit() with Fail().
   void Open(std::string_view relative);
-  /// The open file's bytes not yet written; append to it, then call Spill().
-  std::string& text() { return file_->text(); }
-  /// Writes out what text() holds once it has grown past the buffer's size.
+  /// The open file's bytes not yet handed to the writer; append to it, then call Spill().
+  std::string& text() { return text_; }
+  /// Hands what text() holds to the writer once it has grown past kSpilledBytes.
   void Spill();
   void Close();
 
@@ -76,7 +79,9 @@ class SiteFiles {
   bool lock_made_ = false;
   bool temporary_made_ = false;
   bool committed_ = false;
-  std::optional<guide::NewFile> file_;
+  static constexpr std::size_t kSpilledBytes = 64 * 1024;
+  std::string text_;
+  std::optional<FileWriter> writer_;
 };
 
 }  // namespace html
