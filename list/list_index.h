@@ -193,6 +193,8 @@ class ListIndex {
                        bool title_goes_on);
   void Finish();
   std::string PageStem(std::size_t entry) const;
+  // Where an entry is filed for a byte of a register slot it fixes wholly.
+  static std::uint64_t FiledUnder(std::uint8_t interrupt, const KeyByte& byte);
   std::optional<std::uint8_t> InterruptOf(const ListReference& reference, std::size_t from) const;
   const CandidateSet& CandidatesOf(std::uint8_t interrupt, const ListReference& reference) const;
   std::size_t Best(const CandidateSet& set, std::size_t from) const;

@@ -102,6 +102,9 @@ struct KeyByte {
   std::uint8_t mask = 0;
   bool operator==(const KeyByte&) const = default;
 };
+/// A byte fixed wholly: only such a byte of an entry can agree with a reference's leading
+/// byte fixed wholly, as nearly every reference's is.
+inline constexpr std::uint8_t kWholeKeyByte = 0xFF;
 /// The byte an entry must fix alike to agree with `reg`; nothing when `reg` fixes no bit.
 std::optional<KeyByte> LeadingByte(const ListRegister& reg);
 /// Every byte of a slot that a key fixes bits of.

@@ -141,7 +141,7 @@ class Viewer {
   void ShowLine(std::size_t line);
   void OpenMenu();
   void ListOthers();
-  void ListChanges(list::EntryStatus status);
+  void ListChanges(std::size_t prompt);  // of the Changes menu
 
   // Search and the prompts (viewer_search.cc).
   void StartPrompt(Mode mode);

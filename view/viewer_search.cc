@@ -6,6 +6,7 @@
 #include "guide/text_rules.h"
 #include "textfile/ascii.h"
 #include "view/viewer.h"
+#include "view/viewer_words.h"
 
 namespace view {
 
@@ -13,18 +14,10 @@ namespace {
 
 constexpr std::size_t kPromptLimit = 76;
 constexpr std::size_t kRecalledLimit = 50;
-constexpr std::size_t kQuotedLimit = 40;
 constexpr std::string_view kMatchesTitle = "Entries that hold ";
 constexpr std::string_view kPlusSearch = "+/";
 // A result's line is cut so that the list stays one line an entry.
 constexpr std::size_t kResultLimit = 200;
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  quoted += text.substr(0, kQuotedLimit);
-  if (text.size() > kQuotedLimit) quoted += "...";
-  return quoted + "\"";
-}
 
 // Smart case, as less -i: a text with no capital letter matches either case.
 bool HasCapital(std::string_view text) {
