@@ -13,6 +13,7 @@
 #include "guide/error.h"
 #include "guide/names.h"
 #include "guide/text_rules.h"
+#include "textfile/ascii.h"
 #include "textfile/code_page_437.h"
 
 namespace guide {
@@ -35,8 +36,7 @@ TextMatcher::TextMatcher(std::string_view text, bool ignore_case)
     for (char& byte : text_) byte = FoldedByte(byte);
   if (!text_.empty()) {
     first_ = first_capital_ = text_[0];
-    if (ignore_case_ && first_ >= 'a' && first_ <= 'z')
-      first_capital_ = static_cast<char>(first_ - 'a' + 'A');
+    if (ignore_case_) first_capital_ = textfile::AsciiUpper(first_);
   }
   for (std::size_t end = 1, border = 0; end < text_.size(); ++end) {
     while (border > 0 && text_[end] != text_[border]) border = borders_[border - 1];

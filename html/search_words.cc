@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "textfile/ascii.h"
 #include "textfile/code_page_437.h"
 
 namespace html {
@@ -31,31 +32,17 @@ char32_t Folded(char32_t code) {
   return code;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 FoldedWordBytes FoldTable() {
   FoldedWordBytes folded;
   for (std::size_t byte = 0; byte < folded.utf8.size(); ++byte) {
     const char32_t code = textfile::cp437::Utf16Of(static_cast<unsigned char>(byte));
-    if (IsWordCharacter(code)) AppendUtf8(folded.utf8[byte], Folded(code));
+    if (IsWordCharacter(code)) textfile::cp437::AppendUtf8(Folded(code), folded.utf8[byte]);
     if (folded.utf8[byte].size() == 1) folded.ascii[byte] = folded.utf8[byte][0];
   }
   return folded;
 }
 
 bool IsHexDigit(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f'); }
-bool IsDecimalDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 bool AllHex(std::string_view text) {
   for (const char byte : text)
@@ -65,7 +52,7 @@ bool AllHex(std::string_view text) {
 
 bool HoldsDecimalDigit(std::string_view text) {
   for (const char byte : text)
-    if (IsDecimalDigit(byte)) return true;
+    if (textfile::IsAsciiDigit(byte)) return true;
   return false;
 }
 
@@ -74,7 +61,7 @@ std::string HexForm(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
   if (first == std::string_view::npos) return "0";
   std::string form;
-  if (!IsDecimalDigit(digits[first])) form += '0';
+  if (!textfile::IsAsciiDigit(digits[first])) form += '0';
   form += digits.substr(first);
   return form;
 }

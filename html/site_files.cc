@@ -13,6 +13,7 @@
 #include "guide/byte_file.h"
 #include "guide/error.h"
 #include "guide/names.h"
+#include "textfile/ascii.h"
 
 namespace html {
 
@@ -95,8 +96,7 @@ std::string_view LockNumber(std::string_view name) {
   if (!name.starts_with(kSlotPrefix) || !name.ends_with(kLockSuffix)) return {};
   const std::string_view number =
       name.substr(kSlotPrefix.size(), name.size() - kSlotPrefix.size() - kLockSuffix.size());
-  const bool digits = !number.empty() && std::all_of(number.begin(), number.end(),
-                                                     [](char byte) { return byte >= '0' && byte <= '9'; });
+  const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), textfile::IsAsciiDigit);
   return digits ? number : std::string_view();
 }
 

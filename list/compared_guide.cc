@@ -18,7 +18,6 @@ using guide::RecordType;
 
 namespace {
 
-constexpr std::string_view kFieldSeparator = " - ";
 // Every kind of text is hashed under a tag of its own, so a key never equals a path.
 constexpr char kKeyTag = 'k';
 constexpr char kTitleTag = 't';
@@ -35,8 +34,8 @@ std::uint64_t PathHash(std::span<const std::string> parts) {
 }  // namespace
 
 std::string_view TitleAfterInterrupt(std::string_view title) {
-  const std::size_t separator = title.find(kFieldSeparator, kInterruptWord.size());
-  return separator == std::string_view::npos ? title : title.substr(separator + kFieldSeparator.size());
+  const std::size_t separator = title.find(kTitleDash, kInterruptWord.size());
+  return separator == std::string_view::npos ? title : title.substr(separator + kTitleDash.size());
 }
 
 EntryIdentity ListEntryIdentity(const ListIndex& index, std::size_t entry) {

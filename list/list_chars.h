@@ -11,7 +11,7 @@
 namespace list::chars {
 
 inline bool IsBlank(char byte) { return guide::IsBlankOrTab(byte); }
-inline bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+inline bool IsDigit(char byte) { return textfile::IsAsciiDigit(byte); }
 inline bool IsLetter(char byte) { return textfile::IsAsciiLetter(byte); }
 
 /// The value of a hex digit in either case, or -1.

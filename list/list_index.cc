@@ -73,17 +73,10 @@ std::uint16_t PartNumber(std::string_view text, std::string_view title) {
   return number >= 2 && number <= kMostOrdinal ? static_cast<std::uint16_t>(number) : 0;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = chars::SkipBlanks(text, 0);
-  std::size_t end = text.size();
-  while (end > begin && chars::IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 // The first line of an entry whose title line stops after its interrupt goes on with the
 // title, unless it is a register line or a labelled one (`Desc:`).
 bool GoesOnWithTheTitle(std::string_view line) {
-  const std::string_view text = Trimmed(line);
+  const std::string_view text = guide::TrimBlanks(line);
   if (text.empty()) return false;
   ListRegisters key;
   if (ReadRegisterLine(text, key)) return false;
@@ -213,7 +206,7 @@ void ListIndex::ReadEntryRecord(const Record& record, const ListPart& part, std:
   for (std::size_t at = 0; at < record.lines.size(); ++at) {
     DisplayedPrefixInto(line, record.lines[at], kLongestScannedLine);
     if (at == 0 && title_goes_on && GoesOnWithTheTitle(line)) {
-      title_ends_.emplace_back(part.entry, std::string(Trimmed(line)));
+      title_ends_.emplace_back(part.entry, std::string(guide::TrimBlanks(line)));
       continue;
     }
     // The key is set by the register lines before the first line that begins unindented;
@@ -253,7 +246,7 @@ void ListIndex::Finish() {
       ListEntry& entry = entries_[at];
       std::string title(Title(at));
       if (end != title_ends_.end() && end->first == at) {
-        title = std::string(Trimmed(title)) + ' ' + end->second;
+        title = std::string(guide::TrimBlanks(title)) + ' ' + end->second;
         if (title.size() > kLongestTitle) title.resize(kLongestTitle);
         ++end;
       }
@@ -334,7 +327,7 @@ std::string_view ListIndex::Product(std::size_t entry) const {
   const std::size_t begin = dash + kTitleDash.size();
   const std::size_t end = title.find(kTitleDash, begin);
   if (end == std::string_view::npos) return {};  // `INT 38 - FLOATING POINT EMULATION`: no product
-  return Trimmed(title.substr(begin, end - begin));
+  return guide::TrimBlanks(title.substr(begin, end - begin));
 }
 
 std::span<const ListRegister> ListIndex::Registers(std::size_t entry) const {

@@ -59,28 +59,30 @@ constexpr char kAscii[] =
     "aBGpSsutFOWd8fe\?=+><\?\?/~o..vn2# ";  // E0h
 static_assert(sizeof kAscii == 257);
 
+// A character of the Basic Multilingual Plane as UTF-8 at `out`; how many bytes (1 to 3).
+constexpr std::size_t EncodeUtf8(char32_t character, char* out) {
+  if (character < 0x80) {
+    out[0] = static_cast<char>(character);
+    return 1;
+  }
+  if (character < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (character >> 6));
+    out[1] = static_cast<char>(0x80 | (character & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (character >> 12));
+  out[1] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (character & 0x3F));
+  return 3;
+}
+
 // Every character's UTF-8 bytes, worked out once from kCharacters.
 struct Utf8Table {
   std::array<std::array<char, 4>, 256> bytes{};
   std::array<unsigned char, 256> sizes{};
   constexpr Utf8Table() {
-    for (std::size_t code = 0; code < 256; ++code) {
-      const unsigned value = kCharacters[code];
-      std::array<char, 4>& out = bytes[code];
-      if (value < 0x80) {
-        out[0] = static_cast<char>(value);
-        sizes[code] = 1;
-      } else if (value < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (value >> 6));
-        out[1] = static_cast<char>(0x80 | (value & 0x3F));
-        sizes[code] = 2;
-      } else {
-        out[0] = static_cast<char>(0xE0 | (value >> 12));
-        out[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (value & 0x3F));
-        sizes[code] = 3;
-      }
-    }
+    for (std::size_t code = 0; code < 256; ++code)
+      sizes[code] = static_cast<unsigned char>(EncodeUtf8(kCharacters[code], bytes[code].data()));
   }
 };
 
@@ -103,6 +105,11 @@ ReverseTable MakeReverseTable() {
 char16_t Utf16Of(unsigned char byte) { return kCharacters[byte]; }
 
 std::string_view Utf8Of(unsigned char byte) { return {kUtf8.bytes[byte].data(), kUtf8.sizes[byte]}; }
+
+void AppendUtf8(char32_t character, std::string& out) {
+  std::array<char, 4> bytes{};
+  out.append(bytes.data(), EncodeUtf8(character, bytes.data()));
+}
 
 char AsciiOf(unsigned char byte) { return kAscii[byte]; }
 

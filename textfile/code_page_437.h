@@ -15,6 +15,8 @@ char16_t Utf16Of(unsigned char byte);
 
 /// The same character in UTF-8 (one to three bytes).
 std::string_view Utf8Of(unsigned char byte);
+/// Appends a character of the Basic Multilingual Plane in UTF-8 (one to three bytes).
+void AppendUtf8(char32_t character, std::string& out);
 
 /// A printable ASCII stand-in, for a terminal that shows no Unicode: box lines as '-' '|'
 /// and '+', shades and blocks as '#', letters with marks as the plain letter, arrows as

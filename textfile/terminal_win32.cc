@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "textfile/code_page_437.h"
 #include "textfile/terminal.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -61,19 +62,6 @@ std::wstring WideOfUtf8(std::string_view bytes) {
   if (size > 0)
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), size);
   return wide;
-}
-
-void AppendUtf8(char32_t character, std::string& out) {
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | (character >> 6));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (character >> 12));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  }
 }
 
 void RestoreConsole() {
@@ -135,7 +123,7 @@ void Translate(const KEY_EVENT_RECORD& key, std::string& out) {
   if (character == 0 || (character >= 0xD800 && character <= 0xDFFF)) return;
   // AltGr is Ctrl+Alt and types a character of its own.
   if (alt && !control) out += '\x1b';
-  AppendUtf8(static_cast<char32_t>(character), out);
+  cp437::AppendUtf8(static_cast<char32_t>(character), out);
 }
 
 }  // namespace
