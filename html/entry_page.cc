@@ -7,6 +7,7 @@
 #include "html/escape.h"
 #include "html/search_words.h"
 #include "html/text_render.h"
+#include "textfile/number_text.h"
 
 namespace html {
 
@@ -23,8 +24,8 @@ constexpr char kBlankItem[] = " ";
 constexpr std::size_t kDeepestCrumbs = 16;
 // The small link after a reference that may mean more entries than the one it leads to.
 constexpr char kMoreMark[] = "+";
-constexpr char kOneMoreLabel[] = " other entry matches";
-constexpr char kMoreLabel[] = " other entries match";
+constexpr char kOneMoreLabel[] = "other entry matches";
+constexpr char kMoreLabel[] = "other entries match";
 constexpr char kNewBadge[] = "<span class=\"badge new\">new</span>";
 constexpr char kChangedBadge[] = "<span class=\"badge changed\">changed</span>";
 constexpr char kChangedLineStart[] = "<span class=\"changed\">";
@@ -351,8 +352,7 @@ void EntryPages::AppendEntryLine(SiteFiles& files, std::uint32_t page, const gui
         continue;
       }
       link.more_text = kMoreMark + std::to_string(reference.others);
-      link.more_label =
-          std::to_string(reference.others) + (reference.others == 1 ? kOneMoreLabel : kMoreLabel);
+      link.more_label = textfile::Counted(reference.others, kOneMoreLabel, kMoreLabel);
     }
   }
   // The line a search result opens at, when it holds a word; the search's own numbers.

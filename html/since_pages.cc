@@ -8,6 +8,7 @@
 #include "html/page_names.h"
 #include "html/page_skeleton.h"
 #include "html/text_render.h"
+#include "textfile/number_text.h"
 
 namespace html {
 
@@ -95,7 +96,7 @@ void SincePages::Write(SiteFiles& files, const SitePlan& plan, const std::string
         AppendEscaped(out, entry.title);
       }
       if (entry.changed_lines > 0)
-        out += " (" + std::to_string(entry.changed_lines) + (entry.changed_lines == 1 ? " line)" : " lines)");
+        out += " (" + textfile::Counted(entry.changed_lines, "line", "lines") + ")";
       if (!old_paths_[at].empty()) {
         out += " <a class=\"old\" href=\"";
         AppendEscaped(out, HrefBetween(kSincePage, old_paths_[at]));

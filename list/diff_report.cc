@@ -15,6 +15,7 @@
 #include "list/list_index.h"
 #include "list/release_diff.h"
 #include "textfile/code_page_437.h"
+#include "textfile/number_text.h"
 
 namespace list {
 
@@ -37,16 +38,12 @@ std::string NameText(const EntryName& name, bool utf8) {
   return Shown(name.key, utf8) + std::string(kKeyGap) + Shown(name.title, utf8);
 }
 
-std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + ' ' + std::string(count == 1 ? one : many);
-}
-
 // What changed in a changed entry, in words: `retitled, 4 lines changed`.
 std::string ChangeNote(const EntryChange& change) {
   std::vector<std::string> notes;
   if (change.retitled) notes.emplace_back("retitled");
   if (change.changed_lines > 0)
-    notes.push_back(Counted(change.changed_lines, "line changed", "lines changed"));
+    notes.push_back(textfile::Counted(change.changed_lines, "line changed", "lines changed"));
   if (change.see_alsos_changed) notes.emplace_back("see-alsos changed");
   std::string note;
   for (const std::string& part : notes) note += (note.empty() ? "" : ", ") + part;

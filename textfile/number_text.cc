@@ -1,4 +1,4 @@
-// textfile/number_text.cc - numeric text, short numeric text and trimmed digits.
+// textfile/number_text.cc - numeric text, short numeric text, trimmed digits and counts.
 #include "textfile/number_text.h"
 
 namespace textfile {
@@ -17,5 +17,9 @@ std::string NumericText(std::int64_t number) {
 }
 
 std::string TrimmedDigits(std::int64_t number) { return std::to_string(number); }
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + ' ' + std::string(count == 1 ? one : many);
+}
 
 }  // namespace textfile

@@ -1,8 +1,10 @@
 // textfile/number_text.h - the text of the numbers the program writes into lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace textfile {
 
@@ -14,5 +16,8 @@ std::string ShortNumericText(std::int64_t number);
 
 /// The decimal digits alone: "7". The number is not negative.
 std::string TrimmedDigits(std::int64_t number);
+
+/// A count and the words for one or many: `1 line`, `3 lines changed`.
+std::string Counted(std::size_t count, std::string_view one, std::string_view many);
 
 }  // namespace textfile

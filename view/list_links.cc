@@ -38,17 +38,17 @@ bool ListLinks::Resolve(std::string_view typed, std::uint32_t from, LinkTarget& 
 
 std::vector<Choice> ListLinks::Choices(std::string_view typed, std::uint32_t from) {
   const list::ListIndex& list = index();
-  const std::vector<std::size_t> entries = list.CandidatesTyped(typed, from);
+  const list::ListReference reference = list::ReadTypedReference(typed);
+  const std::vector<std::size_t> entries = list.Candidates(reference, list.EntryAt(from));
   if (entries.empty()) return items_.Choices(typed, from);
-  const std::optional<list::ListTarget> best = list.ResolveTyped(typed, from);
   std::vector<Choice> choices;
   for (const std::size_t entry : entries) {
     Choice& choice = choices.emplace_back();
     choice.target.offset = list.entry(entry).record;
     // A table reference opens each entry at its table's heading line.
-    if (best && best->table != list::kNoListEntry) {
+    if (reference.kind == list::ListReference::Kind::kTable) {
       for (const list::ListTable& table : list.Tables(entry))
-        if (table.number == list.table(best->table).number) {
+        if (table.number == reference.table) {
           choice.target.offset = table.record;
           choice.target.line = table.line;
           break;

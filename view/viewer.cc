@@ -13,7 +13,6 @@ namespace view {
 
 namespace {
 
-constexpr std::size_t kPromptLimit = 76;
 constexpr int kDefaultRows = 24, kDefaultColumns = 80;
 constexpr std::string_view kHelpHeading = "The viewer's keys (any other key goes back)";
 

@@ -81,6 +81,10 @@ class Viewer {
     std::optional<std::size_t> link;  // the link Tab has reached
     std::vector<std::string> path;    // menu prompt, then list items
     std::string heading;              // an entry's title, shown above its text
+
+    // The line of the whole entry that is `line` of its part `part` (a record); none for a
+    // record that is no part of it.
+    std::optional<std::size_t> LineOfPart(std::uint32_t part, std::size_t line) const;
   };
 
   struct Location {
@@ -155,6 +159,10 @@ class Viewer {
   // An entry's line as a place in the guide's records, and back.
   guide::TextPlace PlaceOf(std::size_t line) const;
   std::optional<std::size_t> LineOf(const guide::TextPlace& place) const;
+  // The reference a link of the text shows, and the record that holds it.
+  Followed FollowedOf(const TextLink& link) const;
+  // The first part of the entry that `offset` is a part of; `offset` for any other record.
+  std::uint32_t FirstPartOf(std::uint32_t offset) const;
 
   // Layout, shared by the keys and the picture.
   int BodyTop() const;

@@ -5,6 +5,7 @@
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
 #include "view/viewer.h"
+#include "view/viewer_words.h"
 
 namespace view {
 
@@ -14,9 +15,8 @@ namespace {
 constexpr int kTextMargin = 1;
 constexpr std::string_view kSeeAlsoLabel = "See also: ";
 constexpr int kSeeAlsoGap = 2;
-// The key column of a section list, and the blanks after it.
+// The key column of a section list is at most this wide.
 constexpr std::size_t kWidestKey = 24;
-constexpr int kKeyGap = 2;
 // Shown at a window's edge where a line goes on past it: code page 437's guillemets.
 constexpr unsigned char kMoreLeft = 0xAE, kMoreRight = 0xAF;
 constexpr unsigned char kNewLine = '+';

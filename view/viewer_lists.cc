@@ -30,10 +30,7 @@ std::string Lowered(std::string_view word) {
 void Viewer::ListOthers() {
   std::optional<Followed> reference = followed_;
   if (page_.link && !page_.links[*page_.link].see_also) {
-    const TextLink& link = page_.links[*page_.link].text;
-    const std::string shown = guide::DisplayedText(StoredLine(link.line));
-    reference = Followed{shown.substr(link.begin, link.end - link.begin),
-                         map_.records()[PlaceOf(link.line).record].offset};
+    reference = FollowedOf(page_.links[*page_.link].text);
   }
   if (!reference) {
     message_ = "No reference yet: o lists the entries a link or g matches";
@@ -50,9 +47,7 @@ void Viewer::ListOthers() {
   std::size_t key_width = 0;
   for (const Choice& choice : choices) key_width = std::max(key_width, choice.key.size());
   for (const Choice& choice : choices) {
-    std::string item = choice.key;
-    if (key_width > 0) item.resize(key_width + 2, ' ');
-    made->items.push_back(item + choice.title);
+    made->items.push_back(KeyColumn(choice.key, key_width) + choice.title);
     made->targets.push_back(choice.target);
   }
   trail_.clear();
@@ -81,10 +76,8 @@ void Viewer::ListChanges(std::size_t prompt) {
     if (entry.status == status) key_width = std::max(key_width, entry.key.size());
   for (const list::MarkedEntry& entry : changes_->entries()) {
     if (entry.status != status) continue;
-    std::string item = entry.key;
-    if (key_width > 0) item.resize(key_width + 2, ' ');
-    item += entry.title;
-    if (entry.changed_lines > 0) item += " (" + Count(entry.changed_lines, "line", "lines") + ")";
+    std::string item = KeyColumn(entry.key, key_width) + entry.title;
+    if (entry.changed_lines > 0) item += " (" + textfile::Counted(entry.changed_lines, "line", "lines") + ")";
     made->items.push_back(std::move(item));
     // A removed entry is in the old release only.
     made->targets.push_back(

@@ -1,6 +1,7 @@
 // view/viewer_pages.cc - the pages the viewer shows and the ways between them: opening a
 // record (an entry of parts as one), going up, back and forward, moving and scrolling, links.
 #include <algorithm>
+#include <iterator>
 
 #include "guide/display_text.h"
 #include "guide/text_rules.h"
@@ -82,14 +83,28 @@ void Viewer::LoadParts(Page& page) {
     }
     const std::size_t start = page.lines.size();
     page.part_starts.push_back(start);
-    page.lines.insert(page.lines.end(), read->lines.begin(), read->lines.end());
     text_links.clear();
     references_.LinksIn(*read, text_links);
     for (TextLink& link : text_links) {
       link.line += start;
       page.links.push_back({false, 0, link});
     }
+    // The page holds the text from here on; the record keeps its links and see-alsos.
+    page.lines.insert(page.lines.end(), std::make_move_iterator(read->lines.begin()),
+                      std::make_move_iterator(read->lines.end()));
   }
+}
+
+std::optional<std::size_t> Viewer::Page::LineOfPart(std::uint32_t part, std::size_t line) const {
+  for (std::size_t at = 0; at < parts.size() && at < part_starts.size(); ++at)
+    if (parts[at] == part) return part_starts[at] + line;
+  if (part == offset) return line;
+  return std::nullopt;
+}
+
+std::uint32_t Viewer::FirstPartOf(std::uint32_t offset) const {
+  const std::vector<std::uint32_t> parts = references_.PartsOf(offset);
+  return parts.empty() ? offset : parts.front();
 }
 
 void Viewer::OpenMade(std::shared_ptr<const MadeList> made, bool remember) {
@@ -117,9 +132,7 @@ bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
   Page page;
   if (!Load(target.offset, page)) return false;
   // A line of a later part is a line of the whole entry.
-  std::size_t line = target.line;
-  for (std::size_t part = 0; part < page.parts.size() && part < page.part_starts.size(); ++part)
-    if (page.parts[part] == target.offset) line += page.part_starts[part];
+  const std::size_t line = page.LineOfPart(target.offset, target.line).value_or(target.line);
   if (remember) Remember();
   page_ = std::move(page);
   if (page_.list) {
@@ -131,7 +144,8 @@ bool Viewer::Open(LinkTarget target, std::string_view what, bool remember) {
     Scroll(0);
   }
   if (target.others > 0) {
-    message_ = Count(target.others, "other entry matches", "other entries match") + " as well: o lists them";
+    message_ = textfile::Counted(target.others, "other entry matches", "other entries match") +
+               " as well: o lists them";
   } else if (changes_ != nullptr && !page_.list) {
     const list::EntryStatus status = changes_->StatusOf(page_.offset);
     if (status == list::EntryStatus::kAdded) message_ = "New since " + changes_->old_title();
@@ -238,6 +252,11 @@ void Viewer::OpenItem() {
   if (trail_.size() > kTrailLimit) trail_.erase(trail_.begin());
 }
 
+Viewer::Followed Viewer::FollowedOf(const TextLink& link) const {
+  const std::string shown = guide::DisplayedText(StoredLine(link.line));
+  return {shown.substr(link.begin, link.end - link.begin), map_.records()[PlaceOf(link.line).record].offset};
+}
+
 void Viewer::FollowLink() {
   if (!page_.link) {
     message_ = page_.links.empty() ? "No links in this entry" : "Tab reaches the links of the entry";
@@ -250,9 +269,7 @@ void Viewer::FollowLink() {
     opened = Open({see_also.target}, guide::DisplayedWrittenText(see_also.name), true);
   } else {
     // The reference as the line shows it, for `o` to list what else it matches.
-    const std::string shown = guide::DisplayedText(StoredLine(link.text.line));
-    Followed followed{shown.substr(link.text.begin, link.text.end - link.text.begin),
-                      map_.records()[PlaceOf(link.text.line).record].offset};
+    Followed followed = FollowedOf(link.text);
     opened = Open(link.text.target, "", true);
     if (opened) followed_ = std::move(followed);
   }

@@ -12,7 +12,6 @@ namespace view {
 
 namespace {
 
-constexpr std::size_t kPromptLimit = 76;
 constexpr std::size_t kRecalledLimit = 50;
 constexpr std::string_view kMatchesTitle = "Entries that hold ";
 constexpr std::string_view kPlusSearch = "+/";
@@ -130,11 +129,7 @@ guide::TextPlace Viewer::PlaceOf(std::size_t line) const {
 
 std::optional<std::size_t> Viewer::LineOf(const guide::TextPlace& place) const {
   if (page_.made || place.record >= map_.records().size()) return std::nullopt;
-  const std::uint32_t record = map_.records()[place.record].offset;
-  for (std::size_t part = 0; part < page_.parts.size() && part < page_.part_starts.size(); ++part)
-    if (page_.parts[part] == record) return page_.part_starts[part] + place.line;
-  if (record == page_.offset) return place.line;
-  return std::nullopt;
+  return page_.LineOfPart(map_.records()[place.record].offset, place.line);
 }
 
 void Viewer::RunSearch(bool forward, bool from_here) {
@@ -201,19 +196,17 @@ void Viewer::SayMatch() {
   if (!search_->entries) {
     std::size_t entries = 0;
     std::uint32_t last_first = guide::layout::kNoOffset;
-    search_core_.ForEachMatchingRecord(search_->matcher, [&](const guide::Record& record, std::size_t,
-                                                             std::string_view) {
-      // The parts of one entry are one entry.
-      const std::vector<std::uint32_t> parts = references_.PartsOf(static_cast<std::uint32_t>(record.offset));
-      const std::uint32_t first = parts.empty() ? static_cast<std::uint32_t>(record.offset) : parts.front();
-      if (first != last_first) ++entries;
-      last_first = first;
-    });
+    search_core_.ForEachMatchingRecord(
+        search_->matcher, [&](const guide::Record& record, std::size_t, std::string_view) {
+          // The parts of one entry are one entry.
+          const std::uint32_t first = FirstPartOf(static_cast<std::uint32_t>(record.offset));
+          if (first != last_first) ++entries;
+          last_first = first;
+        });
     search_->entries = entries;
   }
   message_ = "Match " + std::to_string(before + 1) + " of " + std::to_string(all) + " here; " +
-             std::to_string(*search_->entries) + (*search_->entries == 1 ? " entry holds" : " entries hold") +
-             " it: & lists them";
+             textfile::Counted(*search_->entries, "entry holds", "entries hold") + " it: & lists them";
 }
 
 void Viewer::ListMatches() {
@@ -227,8 +220,7 @@ void Viewer::ListMatches() {
   search_core_.ForEachMatchingRecord(
       search_->matcher, [&](const guide::Record& record, std::size_t line, std::string_view displayed) {
         const auto offset = static_cast<std::uint32_t>(record.offset);
-        const std::vector<std::uint32_t> parts = references_.PartsOf(offset);
-        const std::uint32_t first = parts.empty() ? offset : parts.front();
+        const std::uint32_t first = FirstPartOf(offset);
         if (first == last_first) return;
         last_first = first;
         std::string title = record.type == guide::RecordType::kLongEntry ? references_.Heading(offset) : "";

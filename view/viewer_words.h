@@ -1,4 +1,5 @@
-// view/viewer_words.h - what the viewer's messages say of a text and a count.
+// view/viewer_words.h - what the viewer's messages say of a text, and the widths of what it
+// shows in a line: a prompt, a key column.
 #pragma once
 
 #include <cstddef>
@@ -6,8 +7,21 @@
 #include <string_view>
 
 #include "guide/text_rules.h"
+#include "textfile/number_text.h"
 
 namespace view {
+
+/// What is typed into a prompt or a list's type-ahead is cut to this, to fit the status line.
+inline constexpr std::size_t kPromptLimit = 76;
+
+/// The blanks between a list's key column and its titles.
+inline constexpr int kKeyGap = 2;
+
+/// `key` padded to a key column `width` wide and its gap; as it is when no key is shown.
+inline std::string KeyColumn(std::string key, std::size_t width) {
+  if (width > 0) key.resize(width + static_cast<std::size_t>(kKeyGap), ' ');
+  return key;
+}
 
 /// A name quoted in a message is cut to this.
 inline constexpr std::size_t kQuotedLimit = 40;
@@ -19,11 +33,6 @@ inline std::string Quoted(std::string_view text) {
   quoted += text.substr(0, kQuotedLimit);
   if (text.size() > kQuotedLimit) quoted += "...";
   return quoted + "\"";
-}
-
-/// `3 other entries match`: the count and the words for one or many.
-inline std::string Count(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace view
