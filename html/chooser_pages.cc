@@ -31,8 +31,7 @@ constexpr char kTableText[] = " is held by each of these entries.";
 
 std::string ReferenceTitle(std::uint8_t interrupt, const list::ListRegisters& registers,
                            const std::string& vendor) {
-  std::string title = std::string(list::kInterruptWord) + ' ' + list::InterruptDigits(interrupt);
-  for (const list::ListRegister& reg : registers) title += '/' + list::RegisterText(reg);
+  std::string title = list::KeyReferenceText(interrupt, registers);
   if (!vendor.empty()) title += '"' + vendor + '"';
   return title;
 }

@@ -135,11 +135,8 @@ void ListSite::Find(std::uint32_t offset, std::size_t line, std::string_view sho
   }
   anchor.clear();
   if (part == nullptr) return;
-  for (const list::ListTable& table : index_.Tables(part->entry))
-    if (table.record == offset && table.line == line) {
-      anchor = list::ListIndex::TableAnchor(table.number);
-      return;
-    }
+  if (const list::ListTable* table = index_.TableAt(part->entry, offset, line))
+    anchor = list::ListIndex::TableAnchor(table->number);
 }
 
 bool ListSite::ItemOf(std::uint32_t offset, std::string& key, std::string& title) const {
@@ -153,6 +150,7 @@ bool ListSite::ItemOf(std::uint32_t offset, std::string& key, std::string& title
 bool ListSite::KeyOf(std::uint32_t offset, SearchKey& key) const {
   const list::ListPart* part = index_.PartAt(offset);
   if (part == nullptr || part->number > 1) return false;
+  key.reference = index_.ReferenceText(part->entry);
   key.interrupt = list::InterruptDigits(index_.entry(part->entry).interrupt);
   key.registers.clear();
   for (const list::ListRegister& reg : list::NamedRegisters(index_.Registers(part->entry)))

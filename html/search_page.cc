@@ -45,13 +45,6 @@ std::string_view WithoutExtension(std::string_view path) {
   return path.substr(0, path.size() - (sizeof kPageExtension - 1));
 }
 
-// What an entry's title begins with: `INT 21/AH=3Dh`, the key as the list writes it.
-std::string KeyTitle(const SearchKey& key) {
-  std::string title = "INT " + key.interrupt;
-  for (const auto& [name, value] : key.registers) title += '/' + name + '=' + value + 'h';
-  return title;
-}
-
 }  // namespace
 
 void WriteSearchPage(SiteFiles& files, const guide::GuideHeader& header) {
@@ -105,8 +98,8 @@ void WriteSearchIndex(SiteFiles& files, const SitePlan& plan, const guide::Guide
     AppendScriptText(out, WithoutExtension(name));
     out += kFieldSeparator;
     const bool keyed = keys != nullptr && keys->KeyOf(map.records()[at].offset, key) &&
-                       std::string_view(page.title).starts_with(KeyTitle(key));
-    AppendScriptText(out, std::string_view(page.title).substr(keyed ? KeyTitle(key).size() : 0));
+                       std::string_view(page.title).starts_with(key.reference);
+    AppendScriptText(out, std::string_view(page.title).substr(keyed ? key.reference.size() : 0));
     if (keyed) {
       out += kFieldSeparator;
       out += key.interrupt;

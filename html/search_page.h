@@ -17,6 +17,7 @@ namespace html {
 /// An entry's key as the search matches it: `INT 21/AH=E2h/SF=0Ah` is {"21", {{"AH",
 /// "E2"}, {"SF", "0A"}}}, wildcard digits as `X`.
 struct SearchKey {
+  std::string reference;  // as the entry's title begins: `INT 21/AH=3Dh`
   std::string interrupt;
   std::vector<std::pair<std::string, std::string>> registers;
 };

@@ -10,6 +10,7 @@
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "guide/display_text.h"
 #include "guide/names.h"
@@ -39,7 +40,6 @@ constexpr std::string_view kNoRegistersKey = "entry";
 constexpr std::string_view kTableAnchorMark = "t";
 constexpr std::size_t kTableAnchorDigits = 5;
 constexpr char kKeySeparator = '-';
-constexpr char kRegisterSeparator = '/';
 constexpr std::size_t kInterruptCount = 256;
 constexpr std::uint16_t kMostOrdinal = std::numeric_limits<std::uint16_t>::max();
 
@@ -344,6 +344,16 @@ std::span<const ListTable> ListIndex::Tables(std::size_t entry) const {
                                                      entries_[entry].table_count);
 }
 
+const ListTable* ListIndex::TableAt(std::size_t entry, std::uint32_t record, std::size_t line) const {
+  const std::span<const ListTable> tables = Tables(entry);
+  const auto found =
+      std::lower_bound(tables.begin(), tables.end(), std::make_pair(record, line),
+                       [](const ListTable& table, const std::pair<std::uint32_t, std::size_t>& at) {
+                         return table.record != at.first ? table.record < at.first : table.line < at.second;
+                       });
+  return found != tables.end() && found->record == record && found->line == line ? &*found : nullptr;
+}
+
 const ListPart* ListIndex::PartAt(std::uint32_t record) const {
   const auto found =
       std::lower_bound(part_order_.begin(), part_order_.end(), record,
@@ -385,9 +395,7 @@ std::string ListIndex::KeyText(std::size_t entry) const {
 }
 
 std::string ListIndex::ReferenceText(std::size_t entry) const {
-  std::string text = std::string(kInterruptWord) + ' ' + InterruptDigits(entries_[entry].interrupt);
-  if (const std::string key = KeyText(entry); !key.empty()) text += kRegisterSeparator + key;
-  return text;
+  return KeyReferenceText(entries_[entry].interrupt, NamedRegisters(Registers(entry)));
 }
 
 std::string ListIndex::ShortReference(std::size_t entry) const {

@@ -112,8 +112,10 @@ class ListIndex {
   std::span<const ListRegister> Registers(std::size_t entry) const;
   /// Its long entry records, Part 1 first.
   std::span<const ListPart> Parts(std::size_t entry) const;
-  /// Its table headings in reading order.
+  /// Its table headings in reading order: by record offset, then line.
   std::span<const ListTable> Tables(std::size_t entry) const;
+  /// The first of its table headings at `line` of its part `record`; null for none.
+  const ListTable* TableAt(std::size_t entry, std::uint32_t record, std::size_t line) const;
 
   std::size_t table_count() const { return tables_.size(); }
   const ListTable& table(std::size_t at) const { return tables_[at]; }

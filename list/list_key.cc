@@ -349,4 +349,10 @@ std::string InterruptDigits(std::uint8_t interrupt) {
   return {kDigits[interrupt >> 4], kDigits[interrupt & 0xF]};
 }
 
+std::string KeyReferenceText(std::uint8_t interrupt, std::span<const ListRegister> registers) {
+  std::string text = std::string(kInterruptWord) + ' ' + InterruptDigits(interrupt);
+  for (const ListRegister& reg : registers) text += kRegisterSeparator + RegisterText(reg);
+  return text;
+}
+
 }  // namespace list

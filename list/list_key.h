@@ -128,8 +128,12 @@ std::optional<TitleStart> ReadTitleStart(std::string_view title);
 std::optional<std::uint8_t> TitleInterrupt(std::string_view title);
 /// The interrupt as the list writes it: "21", "2F".
 std::string InterruptDigits(std::uint8_t interrupt);
+/// A reference to an interrupt and registers as the list writes it: `INT 21/AH=3Dh`.
+std::string KeyReferenceText(std::uint8_t interrupt, std::span<const ListRegister> registers);
 
 inline constexpr std::string_view kInterruptWord = "INT";
+/// Between the interrupt and the registers of a reference, and between its registers.
+inline constexpr char kRegisterSeparator = '/';
 /// Between a title's fields: `INT 21 - DOS 2+ - "OPEN" - OPEN EXISTING FILE`.
 inline constexpr std::string_view kTitleDash = " - ";
 

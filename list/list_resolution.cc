@@ -116,10 +116,14 @@ const ListIndex::CandidateSet& ListIndex::CandidatesOf(std::uint8_t interrupt,
   });
   // The entries that name the product the reference quotes come first, however well the
   // others agree.
+  std::size_t group = found.size();
   if (!reference.vendor.empty())
-    std::stable_partition(found.begin(), found.end(), [&](const Candidate& candidate) {
-      return NamesVendor(Title(candidate.entry), reference.vendor);
-    });
+    group = static_cast<std::size_t>(std::stable_partition(found.begin(), found.end(),
+                                                           [&](const Candidate& candidate) {
+                                                             return NamesVendor(Title(candidate.entry),
+                                                                                reference.vendor);
+                                                           }) -
+                                     found.begin());
 
   if (remembered_entries_ + found.size() > kMostRemembered) {
     remembered_.clear();
@@ -128,12 +132,6 @@ const ListIndex::CandidateSet& ListIndex::CandidatesOf(std::uint8_t interrupt,
   remembered_entries_ += found.size();
   CandidateSet& set = remembered_[key];
   set.leading = most_leading;
-  const std::size_t group = reference.vendor.empty()
-                                ? found.size()
-                                : static_cast<std::size_t>(std::count_if(
-                                      found.begin(), found.end(), [&](const Candidate& candidate) {
-                                        return NamesVendor(Title(candidate.entry), reference.vendor);
-                                      }));
   set.ranked.reserve(found.size());
   set.group = group > 0 ? group : found.size();
   for (std::size_t at = 0; at < found.size(); ++at) {
