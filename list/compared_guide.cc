@@ -181,14 +181,24 @@ std::vector<std::string> ComparedGuide::SeeAlsoNames(std::size_t at) {
 
 ComparedGuide::LinePlace ComparedGuide::PlaceOf(std::size_t at, std::size_t line) {
   const std::vector<std::uint32_t> records = RecordsOf(at);
-  for (std::size_t part = 0; part + 1 < records.size(); ++part) {
+  const std::vector<std::uint32_t> starts = PartStarts(at);
+  const std::size_t part =
+      static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), line) - starts.begin()) - 1;
+  return {records[part], line - starts[part]};
+}
+
+std::vector<std::uint32_t> ComparedGuide::PartStarts(std::size_t at) {
+  const std::vector<std::uint32_t> records = RecordsOf(at);
+  std::vector<std::uint32_t> starts;
+  std::uint32_t start = 0;
+  for (std::size_t part = 0; part < records.size(); ++part) {
+    starts.push_back(start);
+    if (part + 1 == records.size()) break;
     const Record& record = Read(records[part]);
-    const std::size_t count =
-        record.type == RecordType::kShortEntry ? record.items.size() : record.lines.size();
-    if (line < count) return {records[part], line};
-    line -= count;
+    start += static_cast<std::uint32_t>(record.type == RecordType::kShortEntry ? record.items.size()
+                                                                               : record.lines.size());
   }
-  return {records.back(), line};
+  return starts;
 }
 
 const Record& ComparedGuide::Read(std::uint32_t offset) {

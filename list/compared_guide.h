@@ -87,6 +87,9 @@ class ComparedGuide {
     std::size_t line = 0;
   };
   LinePlace PlaceOf(std::size_t at, std::size_t line);
+  /// The line of the whole entry that each of its records (RecordsOf) begins at; reads
+  /// them but the last.
+  std::vector<std::uint32_t> PartStarts(std::size_t at);
   /// Reads the record at `offset` through the guide's reader; damage ends with Fail().
   const guide::Record& Read(std::uint32_t offset);
 

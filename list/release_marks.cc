@@ -45,16 +45,7 @@ ReleaseMarks::ReleaseMarks(const std::string& old_path, const std::string& new_p
     for (const std::uint32_t record : records) statuses_.emplace_back(record, change.status);
     if (change.blocks.empty()) continue;
     // The lines of an entry of parts run on from part to part: each part's share, once.
-    std::vector<std::uint32_t> starts;
-    std::uint32_t start = 0;
-    for (std::size_t part = 0; part < records.size(); ++part) {
-      starts.push_back(start);
-      if (part + 1 < records.size()) {
-        const guide::Record& record = new_guide.Read(records[part]);
-        start += static_cast<std::uint32_t>(
-            record.type == guide::RecordType::kShortEntry ? record.items.size() : record.lines.size());
-      }
-    }
+    const std::vector<std::uint32_t> starts = new_guide.PartStarts(change.entry);
     for (const LineBlock& block : change.blocks)
       for (std::uint32_t line = block.new_begin; line < block.new_begin + block.new_count; ++line) {
         const std::size_t part =
