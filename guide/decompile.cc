@@ -51,8 +51,6 @@ constexpr std::size_t kLeadingListsTried = 8;
 // Inside a line an LF alone stays text, since a file whose first line ends in CR LF
 // ends its lines at CR LF only; a CR LF inside would end the line.
 constexpr char kLineFeed = '\n';
-// What parts the words of a batch file's line (blanks, TABs), or ends the file (Ctrl-Z).
-constexpr char kNotOnABatchLine[] = " \t\x1a";
 
 // What --force writes for what no source line gives back, each displayed as it was: a
 // prompt of character 255 (a blank to readers) for an empty one, the code of '!' for the
@@ -310,8 +308,7 @@ class Decompiler {
     if (dot != std::string::npos) base.resize(dot);
     const bool plain = IsPlainName(base);
     if (base.find('.') != std::string::npos) base += kLinkExtension;
-    if (!plain || !IsPlainName(base) || base.find_first_of(kNotOnABatchLine) != std::string::npos ||
-        HoldsLineEnd(base))
+    if (!plain || !IsPlainName(base) || !IsOneBatchWord(base) || HoldsLineEnd(base))
       Fail(path_, 0,
            "the guide's base name cannot name a link file on an ngml line (a plain file name without "
            "blanks, TABs, '\\', Ctrl-Z or CR LF)");

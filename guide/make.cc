@@ -1,6 +1,7 @@
 // guide/make.cc - a batch file's compile and link lines.
 #include "guide/make.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "guide/byte_file.h"
@@ -89,6 +90,11 @@ void RunCommand(DirectoryIndex& directory, const std::vector<std::string>& words
 }
 
 }  // namespace
+
+bool IsOneBatchWord(std::string_view word) {
+  return std::none_of(word.begin(), word.end(),
+                      [](char byte) { return IsBlankOrTab(byte) || byte == kEndOfFile; });
+}
 
 void RunBatchFile(const std::string& batch_path, const BatchOptions& options) {
   DirectoryIndex directory(DirectoryOf(batch_path));

@@ -23,4 +23,8 @@ struct BatchOptions {
 /// file a line names carries that line as its origin.
 void RunBatchFile(const std::string& batch_path, const BatchOptions& options = {});
 
+/// True when RunBatchFile reads `word` back from a line as one word, as it is written: it
+/// holds no blank or TAB, which part a line's words, and no Ctrl-Z, which ends the file.
+bool IsOneBatchWord(std::string_view word);
+
 }  // namespace guide

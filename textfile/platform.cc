@@ -378,14 +378,22 @@ FileHandle CreateHeldFile(const std::string& name, FileHandle& hold, Failure& fa
   return file;
 }
 
-bool RemoveAbandonedFile(const std::string& name) {
+FileHandle HoldAbandonedFile(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return kNoFile;
   struct stat status {};
-  // Held until the unlink: a writer that takes the name again meanwhile cannot hold it.
-  const bool removed = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeHold(fd) &&
-                       NameStillLeadsTo(name, fd) && unlink(name.c_str()) == 0;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeHold(fd) && NameStillLeadsTo(name, fd))
+    return static_cast<FileHandle>(fd);
   close(fd);
+  return kNoFile;
+}
+
+bool RemoveAbandonedFile(const std::string& name) {
+  // Held until the unlink: a writer that takes the name again meanwhile cannot hold it.
+  const FileHandle held = HoldAbandonedFile(name);
+  if (held == kNoFile) return false;
+  const bool removed = unlink(name.c_str()) == 0;
+  close(DescriptorOf(held));
   return removed;
 }
 
@@ -503,16 +511,6 @@ int StatusAfterInterrupt() {
 }
 
 // The web edition's directories.
-
-FileHandle HoldAbandonedFile(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kNoFile;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeHold(fd) && NameStillLeadsTo(name, fd))
-    return static_cast<FileHandle>(fd);
-  close(fd);
-  return kNoFile;
-}
 
 namespace {
 
