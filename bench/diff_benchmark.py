@@ -33,7 +33,7 @@ import statistics
 import subprocess
 import sys
 
-from ng_programs import ROOT, fail, timed, tools
+from ng_programs import convert_and_make, generate_list, peak_kb, require_time, timed, tools
 
 RATIO_TARGET = 2.0
 # The comparison's memory may grow with the two lists' indexes, by less than this share of
@@ -47,7 +47,6 @@ REMOVED_EVERY = 211
 HEADER_MARK = b"--------"
 END_HEADER_KIND = b"!"
 LINE_END = b"\r\n"
-TIME = "/usr/bin/time"
 
 
 def next_release_of(data, counter):
@@ -86,13 +85,6 @@ def next_release_of(data, counter):
     return LINE_END.join(out)
 
 
-def build_guide(converter, ng, directory):
-    guide = os.path.join(directory, "INTER.NG")
-    subprocess.run([converter], cwd=directory, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([ng, "make"], cwd=directory, check=True)
-    return guide
-
-
 def build_releases(converter, ng, directory, scale):
     old_dir, new_dir = os.path.join(directory, "old"), os.path.join(directory, "new")
     old_guide, new_guide = os.path.join(old_dir, "INTER.NG"), os.path.join(new_dir, "INTER.NG")
@@ -100,8 +92,7 @@ def build_releases(converter, ng, directory, scale):
         return old_guide, new_guide
     shutil.rmtree(directory, ignore_errors=True)
     os.makedirs(new_dir)
-    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "generate_list.py"), old_dir,
-                    "--scale", str(scale)], check=True, stdout=subprocess.DEVNULL)
+    generate_list(old_dir, scale)
     counter = [0]
     for name in sorted(os.listdir(old_dir)):
         with open(os.path.join(old_dir, name), "rb") as source:
@@ -110,15 +101,7 @@ def build_releases(converter, ng, directory, scale):
             data = next_release_of(data, counter)
         with open(os.path.join(new_dir, name), "wb") as target:
             target.write(data)
-    return build_guide(converter, ng, old_dir), build_guide(converter, ng, new_dir)
-
-
-def peak_kb(arguments):
-    """The peak resident memory of one run, as /usr/bin/time reports it."""
-    report = os.path.join(os.environ.get("BENCH_DIR", "/tmp/loomwright-diff-bench"), "peak")
-    timed([TIME, "-f", "%M", "-o", report] + arguments)
-    with open(report) as text:
-        return int(text.read().split()[-1])
+    return convert_and_make(converter, ng, old_dir), convert_and_make(converter, ng, new_dir)
 
 
 def summary_of(ng, old_guide, new_guide):
@@ -128,8 +111,7 @@ def summary_of(ng, old_guide, new_guide):
 
 def main():
     ng, converter = tools()
-    if not os.access(TIME, os.X_OK):
-        fail(f"{TIME} is missing (Debian package 'time')")
+    require_time()
     bench_dir = os.environ.get("BENCH_DIR", "/tmp/loomwright-diff-bench")
     scales = [int(scale) for scale in os.environ.get("SCALES", "1 8").split()]
     repeats = int(os.environ.get("REPEATS", "11"))
@@ -151,9 +133,9 @@ def main():
                      "summary": summary_of(ng, old_guide, new_guide), "dump": statistics.median(dumps),
                      "diff": statistics.median(diffs), "diff_ratio": statistics.median(diff_ratios),
                      "hunks": statistics.median(hunks), "hunk_ratio": statistics.median(hunk_ratios),
-                     "dump_kb": peak_kb([ng, "dump", new_guide]),
-                     "diff_kb": peak_kb([ng, "diff", old_guide, new_guide]),
-                     "hunk_kb": peak_kb([ng, "diff", "-u", old_guide, new_guide])})
+                     "dump_kb": peak_kb([ng, "dump", new_guide], bench_dir),
+                     "diff_kb": peak_kb([ng, "diff", old_guide, new_guide], bench_dir),
+                     "hunk_kb": peak_kb([ng, "diff", "-u", old_guide, new_guide], bench_dir)})
 
     print(f"{repeats} rounds per row; times are medians in seconds, ratios to dumping both guides "
           "taken round by round.\n")

@@ -11,6 +11,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TIME = "/usr/bin/time"
 
 
 def fail(message):
@@ -43,3 +44,30 @@ def timed(arguments):
     if status not in (0, 1):
         fail(f"{' '.join(arguments)} ended with status {status}")
     return seconds
+
+
+def require_time():
+    """Ends the benchmark when /usr/bin/time, which measures the peaks, is missing."""
+    if not os.access(TIME, os.X_OK):
+        fail(f"{TIME} is missing (Debian package 'time')")
+
+
+def peak_kb(arguments, report_dir, runner=timed):
+    """The peak resident memory of one run by `runner`, as /usr/bin/time reports it."""
+    report = os.path.join(report_dir, "peak")
+    runner([TIME, "-f", "%M", "-o", report] + arguments)
+    with open(report) as text:
+        return int(text.read().split()[-1])
+
+
+def generate_list(directory, scale):
+    """bench/generate_list.py's list of `scale` times the real one's size, in `directory`."""
+    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "generate_list.py"), directory,
+                    "--scale", str(scale)], check=True, stdout=subprocess.DEVNULL)
+
+
+def convert_and_make(converter, ng, directory):
+    """The list in `directory` converted and its guide made; the guide's path."""
+    subprocess.run([converter], cwd=directory, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([ng, "make"], cwd=directory, check=True)
+    return os.path.join(directory, "INTER.NG")

@@ -35,11 +35,10 @@ import os
 import pty
 import select
 import statistics
-import subprocess
 import sys
 import time
 
-from ng_programs import ROOT, fail, timed, tools
+from ng_programs import convert_and_make, fail, generate_list, peak_kb, require_time, timed, tools
 
 OPEN_TARGET_S = 0.05
 SEARCH_TARGET_S = 0.2
@@ -49,7 +48,6 @@ ABSENT_TEXT = "no entry holds this text"
 # The status line's position shows once the first screen is painted.
 FIRST_SCREEN_MARK = b"Item 1 of"
 PATIENCE_S = 30
-TIME = "/usr/bin/time"
 
 
 def build_guide(converter, ng, directory, scale):
@@ -57,11 +55,8 @@ def build_guide(converter, ng, directory, scale):
     if os.path.exists(guide):
         return guide
     os.makedirs(directory, exist_ok=True)
-    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "generate_list.py"), directory,
-                    "--scale", str(scale)], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([converter], cwd=directory, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([ng, "make"], cwd=directory, check=True)
-    return guide
+    generate_list(directory, scale)
+    return convert_and_make(converter, ng, directory)
 
 
 def timed_open(arguments):
@@ -96,22 +91,9 @@ def timed_open(arguments):
     return opened
 
 
-def peak_kb(arguments, on_terminal=False):
-    """The peak resident memory of one run, as /usr/bin/time reports it."""
-    report = os.path.join(os.environ.get("BENCH_DIR", "/tmp/loomwright-view-bench"), "peak")
-    measured = [TIME, "-f", "%M", "-o", report] + arguments
-    if on_terminal:
-        timed_open(measured)
-    else:
-        timed(measured)
-    with open(report) as text:
-        return int(text.read().split()[-1])
-
-
 def main():
     ng, converter = tools()
-    if not os.access(TIME, os.X_OK):
-        fail(f"{TIME} is missing (Debian package 'time')")
+    require_time()
     bench_dir = os.environ.get("BENCH_DIR", "/tmp/loomwright-view-bench")
     scales = [int(scale) for scale in os.environ.get("SCALES", "1 8").split()]
     repeats = int(os.environ.get("REPEATS", "11"))
@@ -132,8 +114,9 @@ def main():
         rows.append({"scale": scale, "mb": os.path.getsize(guide) / 1e6, "dump": statistics.median(dumps),
                      "open": statistics.median(opens), "open_ratio": statistics.median(open_ratios),
                      "search": statistics.median(searches), "search_ratio": statistics.median(search_ratios),
-                     "dump_kb": peak_kb([ng, "dump", guide]), "open_kb": peak_kb([ng, "view", guide], True),
-                     "search_kb": peak_kb([ng, "search", guide, ABSENT_TEXT])})
+                     "dump_kb": peak_kb([ng, "dump", guide], bench_dir),
+                     "open_kb": peak_kb([ng, "view", guide], bench_dir, timed_open),
+                     "search_kb": peak_kb([ng, "search", guide, ABSENT_TEXT], bench_dir)})
 
     print(f"{repeats} pairs per row; times are medians in seconds, ratios to dump taken pair by pair.\n")
     print("| scale | guide MB | dump | open | open/dump | search | search/dump | dump KB | view KB | search KB |")

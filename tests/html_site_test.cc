@@ -591,13 +591,7 @@ pid_t StartNg(const fs::path& dir, const std::vector<std::string>& arguments) {
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   if (chdir(dir.c_str()) != 0) _exit(127);
-  std::vector<char*> argv;
-  std::string program = LOOMWRIGHT_NG_BINARY;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  test_support::ExecNg(arguments);
   _exit(127);
 }
 

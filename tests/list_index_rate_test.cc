@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "guide/display_text.h"
-#include "guide/make.h"
 #include "list/list_index.h"
+#include "tests/support/built_list.h"
 #include "tests/support/test_support.h"
 #include "textfile/ascii.h"
 
@@ -103,9 +103,7 @@ std::string GuideToMeasure(const fs::path& dir) {
   const std::string command =
       "python3 \"" + generator.string() + "\" --scale 1 \"" + dir.string() + "\" 2>/dev/null";
   if (std::system(command.c_str()) != 0) return "";
-  if (test_support::RunProgram(dir).status != 0) return "";
-  guide::RunBatchFile((dir / guide::kDefaultBatchFile).string());
-  return (dir / "INTER.NG").string();
+  return test_support::ConvertAndMake(dir).string();
 }
 
 TEST(ListIndexRates, ReferencesOfAListOfTheRealSizeResolve) {

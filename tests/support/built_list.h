@@ -32,15 +32,20 @@ inline std::string DataFileOf(const std::vector<ListEntryText>& entries) {
   return Lines(lines);
 }
 
-/// Converts `entries` in `dir` and builds the guide; returns its path, empty when the
+/// Converts the list in `dir` and builds its guide; returns its path, empty when the
 /// converter failed.
+inline std::filesystem::path ConvertAndMake(const std::filesystem::path& dir) {
+  if (RunProgram(dir).status != 0) return {};
+  guide::RunBatchFile((dir / guide::kDefaultBatchFile).string());
+  return dir / "INTER.NG";
+}
+
+/// Converts `entries` in `dir` and builds the guide, as ConvertAndMake.
 inline std::filesystem::path BuildListGuide(const std::filesystem::path& dir,
                                             const std::vector<ListEntryText>& entries) {
   WriteFile(dir / "INTERRUP.1ST", Lines({kHeading, "--------!---COPYRIGHT", "The tests' own list."}));
   WriteFile(dir / "INTERRUP.A", DataFileOf(entries));
-  if (RunProgram(dir).status != 0) return {};
-  guide::RunBatchFile((dir / guide::kDefaultBatchFile).string());
-  return dir / "INTER.NG";
+  return ConvertAndMake(dir);
 }
 
 }  // namespace test_support
